@@ -1,0 +1,43 @@
+#ifndef PELCOP_ENCODER_PELCO_P_ENCODER_H
+#define PELCOP_ENCODER_PELCO_P_ENCODER_H
+
+#include <cstdint>
+
+#include "encoder/pelco_p_frame.h"
+#include "pelcop.h"
+
+namespace pelcop {
+
+// Results of a command, as the host receives them.
+constexpr std::int32_t bytesWritten = 1;
+constexpr std::int32_t nothingToSend = 0;
+
+// Turns a command code and the inputs of a request into Pelco-P frames. It keeps nothing between
+// calls: each call builds its frames in storage of its own, so calls may overlap on many threads.
+class PelcoPEncoder {
+ public:
+  // Writes the frames for `code` into `request.code`, their count into `request.codeLength`, and
+  // returns bytesWritten; or returns nothingToSend for a code outside the command set or refused
+  // inputs. Only a refused move writes anything: it leaves codeLength 0.
+  std::int32_t encode(std::int32_t code, ControlRequest& request) const noexcept;
+
+ private:
+  struct Command;
+  using Operation = std::int32_t (PelcoPEncoder::*)(const Command&, ControlRequest&) const noexcept;
+  struct Command {
+    Operation operation = nullptr;
+    FrameData frame;  // the data bytes of a command whose frame is fixed
+  };
+
+  std::int32_t sendFixedFrame(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t sendStopSequence(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t move(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t goToPreset(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t setPreset(const Command& command, ControlRequest& request) const noexcept;
+
+  static const Command* findCommand(std::int32_t code) noexcept;
+};
+
+}  // namespace pelcop
+
+#endif
