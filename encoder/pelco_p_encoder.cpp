@@ -1,6 +1,7 @@
 #include "encoder/pelco_p_encoder.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -23,31 +24,90 @@ constexpr FrameData extendedCommand(std::uint8_t number, std::uint8_t argument) 
   return {0x00, number, 0x00, argument};
 }
 
-// Host speeds run on a scale of 100 and frame speeds to 63. The magnitude is taken in 64 bits so
-// that every 32-bit speed, INT32_MIN included, scales without overflow; 102 and more scale past 63.
-constexpr std::int64_t scaleSpeed(std::int32_t speed) noexcept {
-  const std::int64_t magnitude = speed < 0 ? -static_cast<std::int64_t>(speed) : speed;
-  return magnitude * bits::topSpeed / 100;
+// A frame's eight bytes as one word. Frames combine byte by byte with exclusive-or, and on whole
+// words that gives the same bytes in either byte order.
+using FrameWord = std::uint64_t;
+
+constexpr FrameWord toWord(const PelcoPFrame& frame) noexcept {
+  return std::bit_cast<FrameWord>(frame.bytes);
 }
 
-constexpr std::uint8_t moveDirection(std::int32_t panSpeed, std::int32_t tiltSpeed) noexcept {
-  std::uint8_t direction = 0;
-  if (panSpeed > 0) {
-    direction |= bits::panRight;
-  } else if (panSpeed < 0) {
-    direction |= bits::panLeft;
-  }
-  if (tiltSpeed > 0) {
-    direction |= bits::tiltUp;
-  } else if (tiltSpeed < 0) {
-    direction |= bits::tiltDown;
-  }
-  return direction;
+// What an input changes in a frame: the frame with the input XOR the frame without it. The
+// checksum is the exclusive-or of the other bytes, so a change carries its own share of the
+// checksum, and the changes of different bytes XOR together into a correct frame. Every change is
+// worked out at compile time by makeFrame, and a call only looks its inputs up.
+constexpr FrameWord change(FrameData withInput, std::uint8_t address = 0) noexcept {
+  return toWord(makeFrame(address, withInput)) ^ toWord(makeFrame(0, FrameData{}));
 }
 
-std::int32_t writeFrame(ControlRequest& request, FrameData data) noexcept {
-  const PelcoPFrame frame = makeFrame(request.address, data);
-  std::memcpy(request.code, frame.bytes.data(), PelcoPFrame::size);
+using ByteChanges = std::array<FrameWord, 256>;
+
+constexpr ByteChanges addressChanges = [] {
+  ByteChanges changes{};
+  for (std::size_t address = 0; address < changes.size(); ++address) {
+    changes[address] = change(FrameData{}, static_cast<std::uint8_t>(address));
+  }
+  return changes;
+}();
+
+constexpr ByteChanges data4Changes = [] {
+  ByteChanges changes{};
+  for (std::size_t value = 0; value < changes.size(); ++value) {
+    changes[value] = change(FrameData{0x00, 0x00, 0x00, static_cast<std::uint8_t>(value)});
+  }
+  return changes;
+}();
+
+// Host speeds run on a scale of 100 and frame speeds to 63, the division truncating. Magnitudes
+// to 101 scale to at most 63; from 102 on they scale past it and are refused.
+constexpr std::int32_t topAcceptedMagnitude = 101;
+
+constexpr std::uint8_t scaledSpeed(std::int32_t magnitude) noexcept {
+  return static_cast<std::uint8_t>(magnitude * bits::topSpeed / 100);
+}
+
+static_assert(scaledSpeed(topAcceptedMagnitude) == bits::topSpeed);
+static_assert((topAcceptedMagnitude + 1) * bits::topSpeed / 100 > bits::topSpeed);
+
+// Pan and tilt share data2; their direction bits are apart, so XOR-ing their changes ORs them.
+static_assert(((bits::panRight | bits::panLeft) & (bits::tiltUp | bits::tiltDown)) == 0);
+
+using AxisChanges = std::array<FrameWord, 2 * topAcceptedMagnitude + 1>;
+
+// The place of a speed in an axis's changes. Speeds outside -101 to 101 wrap past the end in
+// unsigned arithmetic, INT32_MIN and INT32_MAX included.
+constexpr std::uint32_t axisIndex(std::int32_t speed) noexcept {
+  return static_cast<std::uint32_t>(speed) + static_cast<std::uint32_t>(topAcceptedMagnitude);
+}
+
+// The change of every accepted speed of one axis: its direction bit in data2, its speed byte in
+// data3 for pan or data4 for tilt.
+template <bool isPan>
+constexpr AxisChanges axisChanges(std::uint8_t positiveBit, std::uint8_t negativeBit) noexcept {
+  AxisChanges changes{};
+  for (std::int32_t speed = -topAcceptedMagnitude; speed <= topAcceptedMagnitude; ++speed) {
+    const std::uint8_t direction = speed > 0 ? positiveBit : speed < 0 ? negativeBit : 0;
+    const std::uint8_t speedByte = scaledSpeed(speed < 0 ? -speed : speed);
+    changes[axisIndex(speed)] = isPan ? change(FrameData{0x00, direction, speedByte, 0x00})
+                                      : change(FrameData{0x00, direction, 0x00, speedByte});
+  }
+  return changes;
+}
+
+constexpr AxisChanges panChanges = axisChanges<true>(bits::panRight, bits::panLeft);
+constexpr AxisChanges tiltChanges = axisChanges<false>(bits::tiltUp, bits::tiltDown);
+
+// The command's frame, made for address 0, for the request's address.
+FrameWord addressed(const PelcoPFrame& commandFrame, const ControlRequest& request) noexcept {
+  return toWord(commandFrame) ^ addressChanges[request.address];
+}
+
+void copyFrame(ControlRequest& request, std::size_t offset, FrameWord frame) noexcept {
+  std::memcpy(request.code + offset, &frame, PelcoPFrame::size);
+}
+
+std::int32_t sendFrame(ControlRequest& request, FrameWord frame) noexcept {
+  copyFrame(request, 0, frame);
   request.codeLength = PELCOP_FRAME_SIZE;
   return bytesWritten;
 }
@@ -67,8 +127,9 @@ const PelcoPEncoder::Command* PelcoPEncoder::findCommand(std::int32_t code) noex
   static constexpr Table table = [] {
     Table commands{};
     const auto add = [&commands](std::int32_t commandCode, Operation operation,
-                                 FrameData frame = {}) {
-      commands[static_cast<std::size_t>(commandCode - firstCode)] = Command{operation, frame};
+                                 FrameData data = {}) {
+      commands[static_cast<std::size_t>(commandCode - firstCode)] =
+          Command{operation, makeFrame(0, data)};
     };
     add(PELCOP_CODE_GO_TO_PRESET_99, &PelcoPEncoder::sendFixedFrame,
         extendedCommand(bits::goToPreset, 99));
@@ -97,8 +158,8 @@ const PelcoPEncoder::Command* PelcoPEncoder::findCommand(std::int32_t code) noex
       add(stopCode, &PelcoPEncoder::sendStopSequence);
     }
     add(PELCOP_CODE_MOVE, &PelcoPEncoder::move);
-    add(PELCOP_CODE_GO_TO_PRESET, &PelcoPEncoder::goToPreset);
-    add(PELCOP_CODE_SET_PRESET, &PelcoPEncoder::setPreset);
+    add(PELCOP_CODE_GO_TO_PRESET, &PelcoPEncoder::goToPreset, extendedCommand(bits::goToPreset, 0));
+    add(PELCOP_CODE_SET_PRESET, &PelcoPEncoder::setPreset, extendedCommand(bits::setPreset, 0));
     return commands;
   }();
 
@@ -113,45 +174,45 @@ const PelcoPEncoder::Command* PelcoPEncoder::findCommand(std::int32_t code) noex
 
 std::int32_t PelcoPEncoder::sendFixedFrame(const Command& command,
                                            ControlRequest& request) const noexcept {
-  return writeFrame(request, command.frame);
+  return sendFrame(request, addressed(command.frame, request));
 }
 
-std::int32_t PelcoPEncoder::sendStopSequence(const Command& /*command*/,
+std::int32_t PelcoPEncoder::sendStopSequence(const Command& command,
                                              ControlRequest& request) const noexcept {
-  const PelcoPFrame stopFrame = makeFrame(request.address, FrameData{});
+  const FrameWord stopFrame = addressed(command.frame, request);
   for (std::size_t copy = 0; copy < 3; ++copy) {
-    std::memcpy(request.code + copy * PelcoPFrame::size, stopFrame.bytes.data(), PelcoPFrame::size);
+    copyFrame(request, copy * PelcoPFrame::size, stopFrame);
   }
   request.codeLength = PELCOP_STOP_SEQUENCE_SIZE;
   return bytesWritten;
 }
 
-std::int32_t PelcoPEncoder::move(const Command& /*command*/,
-                                 ControlRequest& request) const noexcept {
-  // A refused move still clears the length: hosts see 0 bytes to send.
-  request.codeLength = 0;
-  const std::int64_t panSpeed = scaleSpeed(request.panSpeed);
-  const std::int64_t tiltSpeed = scaleSpeed(request.tiltSpeed);
-  if (panSpeed > bits::topSpeed || tiltSpeed > bits::topSpeed) {
+std::int32_t PelcoPEncoder::move(const Command& command, ControlRequest& request) const noexcept {
+  const std::uint32_t panIndex = axisIndex(request.panSpeed);
+  const std::uint32_t tiltIndex = axisIndex(request.tiltSpeed);
+  if (panIndex >= panChanges.size() || tiltIndex >= tiltChanges.size()) {
+    // A refused move still clears the length: hosts see 0 bytes to send.
+    request.codeLength = 0;
     return nothingToSend;
   }
-  return writeFrame(request,
-                    {0x00, moveDirection(request.panSpeed, request.tiltSpeed),
-                     static_cast<std::uint8_t>(panSpeed), static_cast<std::uint8_t>(tiltSpeed)});
+  return sendFrame(
+      request, addressed(command.frame, request) ^ panChanges[panIndex] ^ tiltChanges[tiltIndex]);
 }
 
-std::int32_t PelcoPEncoder::goToPreset(const Command& /*command*/,
+std::int32_t PelcoPEncoder::goToPreset(const Command& command,
                                        ControlRequest& request) const noexcept {
   if (request.preset < firstGoToPreset || request.preset > lastGoToPreset) {
     return nothingToSend;
   }
   // 256 is accepted and goes out in the low byte as 0x00.
-  return writeFrame(request, extendedCommand(bits::goToPreset, lowByte(request.preset)));
+  return sendFrame(request,
+                   addressed(command.frame, request) ^ data4Changes[lowByte(request.preset)]);
 }
 
-std::int32_t PelcoPEncoder::setPreset(const Command& /*command*/,
+std::int32_t PelcoPEncoder::setPreset(const Command& command,
                                       ControlRequest& request) const noexcept {
-  return writeFrame(request, extendedCommand(bits::setPreset, lowByte(request.preset)));
+  return sendFrame(request,
+                   addressed(command.frame, request) ^ data4Changes[lowByte(request.preset)]);
 }
 
 }  // namespace pelcop

@@ -14,7 +14,9 @@ constexpr std::int32_t nothingToSend = 0;
 
 // Turns a command code and the inputs of a request into Pelco-P frames. It keeps nothing between
 // calls: each call builds its frames in storage of its own, so calls may overlap on many threads.
-class PelcoPEncoder {
+// Final and without virtual functions, so that a call through the operation table needs no check
+// for a virtual operation.
+class PelcoPEncoder final {
  public:
   // Writes the frames for `code` into `request.code`, their count into `request.codeLength`, and
   // returns bytesWritten; or returns nothingToSend for a code outside the command set or refused
@@ -26,7 +28,8 @@ class PelcoPEncoder {
   using Operation = std::int32_t (PelcoPEncoder::*)(const Command&, ControlRequest&) const noexcept;
   struct Command {
     Operation operation = nullptr;
-    FrameData frame;  // the data bytes of a command whose frame is fixed
+    // The command's frame for address 0, with every byte the call supplies still 0.
+    PelcoPFrame frame;
   };
 
   std::int32_t sendFixedFrame(const Command& command, ControlRequest& request) const noexcept;
