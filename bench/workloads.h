@@ -27,9 +27,9 @@ struct Workload {
 std::vector<Workload> makeWorkloads();
 
 // Makes `count` calls, going round the workload's calls, and returns the sum of the results.
-// measure-call-cost counts the instructions of this function, by name.
-std::int32_t makeCalls(GetControlCodeFunction getControlCode, Workload& workload,
-                       std::size_t count);
+// measure-call-cost counts the instructions of this function by name, so it is never inlined.
+[[gnu::noinline]] std::int32_t makeCalls(GetControlCodeFunction getControlCode, Workload& workload,
+                                         std::size_t count);
 
 }  // namespace pelcop::bench
 
