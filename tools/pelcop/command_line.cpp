@@ -45,6 +45,13 @@ class ArgumentCursor {
     return std::nullopt;
   }
 
+  std::vector<std::string> takeRest() {
+    std::vector<std::string> rest(arguments_.begin() + static_cast<std::ptrdiff_t>(next_),
+                                  arguments_.end());
+    next_ = arguments_.size();
+    return rest;
+  }
+
   std::string takePositional(const std::string& command, std::string_view what) {
     if (done()) {
       throw UsageError(command + ": missing " + std::string(what));
@@ -124,6 +131,11 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     throw UsageError("missing command");
   }
   invocation.commandName = cursor.take();
+  if (invocation.commandName == "decode") {
+    invocation.action = Invocation::Action::decode;
+    invocation.decodeArguments = cursor.takeRest();
+    return invocation;
+  }
   parseCommand(cursor, invocation);
   return invocation;
 }
@@ -131,6 +143,7 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
 std::string usageText() {
   std::ostringstream text;
   text << "Usage: pelcop [--module PATH] [--address N] COMMAND [ARGS]\n"
+          "       pelcop decode HEX... | - | --raw FILE\n"
           "\n"
           "Loads the Pelco-P module as a host does, asks it for the frames of one command and\n"
           "prints each frame on its own line as hex bytes.\n"
@@ -162,7 +175,9 @@ std::string usageText() {
     }
     text << "\n";
   }
-  text << "\n"
+  text << "  decode HEX... | - | --raw FILE\n"
+          "      explain captured Pelco-P bytes (see 'pelcop decode --help')\n"
+          "\n"
           "Exit status: 0 bytes produced, 1 the module had nothing to send, 2 bad arguments,\n"
           "3 the module could not be loaded.\n";
   return text.str();

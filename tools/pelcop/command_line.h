@@ -10,7 +10,7 @@ namespace pelcop::tool {
 
 // What one run of the tool is asked to do.
 struct Invocation {
-  enum class Action { encode, help };
+  enum class Action { encode, decode, help };
 
   Action action = Action::encode;
   std::optional<std::string> modulePath;  // unset: the module beside the tool
@@ -20,6 +20,7 @@ struct Invocation {
   std::int32_t preset = 0;
   std::int32_t panSpeed = 0;
   std::int32_t tiltSpeed = 0;
+  std::vector<std::string> decodeArguments;  // the words after `decode`
 };
 
 // Reads the arguments after the program name. Throws UsageError naming the offending argument.
