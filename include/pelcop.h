@@ -3,9 +3,9 @@
  *
  * A host loads the module, fills a ControlRequest with the dome's address and the inputs of one
  * command, and calls GetControlCode with the command's code. On success the module has written the
- * Pelco-P frames into the request and answers 1; the host then sends codeLength bytes of code to the
- * dome. The module does no I/O, keeps no state between calls and may be called from many threads at
- * once, each call with its own request.
+ * Pelco-P frames into the request and answers 1; the host then sends codeLength bytes of code to
+ * the dome. The module does no I/O, keeps no state between calls and may be called from many
+ * threads at once, each call with its own request.
  *
  * This header is valid C (C89 with <stdint.h>, or later) and C++.
  */
@@ -59,11 +59,11 @@ typedef struct ControlRequest {
   int32_t panSpeed;
   /* in, offset 12: tilt speed for PELCOP_CODE_MOVE: above 0 up, below 0 down, 0 no tilt. */
   int32_t tiltSpeed;
-  /* out, offset 16: the encoded bytes from the first byte on. At most 24 bytes are written; the rest
-   * is left as the host gave it. Untouched by every refusal. */
+  /* out, offset 16: the encoded bytes from the first byte on. At most 24 bytes are written; the
+   * rest is left as the host gave it. Untouched by every refusal. */
   uint8_t code[256];
-  /* out, offset 272: the number of bytes written to code, 8 for one frame, 24 for the stop sequence.
-   * Untouched by a refusal, except that a refused move leaves it 0. */
+  /* out, offset 272: the number of bytes written to code, 8 for one frame, 24 for the stop
+   * sequence. Untouched by a refusal, except that a refused move leaves it 0. */
   int32_t codeLength;
 } ControlRequest;
 
@@ -72,7 +72,8 @@ typedef struct ControlRequest {
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define PELCOP_STATIC_ASSERT(condition, name) _Static_assert(condition, #name)
 #else
-#define PELCOP_STATIC_ASSERT(condition, name) typedef char pelcop_assert_##name[(condition) ? 1 : -1]
+#define PELCOP_STATIC_ASSERT(condition, name) \
+  typedef char pelcop_assert_##name[(condition) ? 1 : -1]
 #endif
 
 PELCOP_STATIC_ASSERT(offsetof(ControlRequest, address) == 0, address_at_0);
