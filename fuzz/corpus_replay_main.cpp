@@ -29,7 +29,7 @@ std::vector<std::filesystem::path> inputFiles(const std::filesystem::path& argum
 bool replay(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
   if (!stream) {
-    std::fprintf(stderr, "cannot read %s\n", file.c_str());
+    std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
     return false;
   }
   const std::vector<std::uint8_t> input{std::istreambuf_iterator<char>(stream),
