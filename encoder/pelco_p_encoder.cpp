@@ -42,21 +42,24 @@ constexpr FrameWord change(FrameData withInput, std::uint8_t address = 0) noexce
 
 using ByteChanges = std::array<FrameWord, 256>;
 
-constexpr ByteChanges addressChanges = [] {
+constexpr ByteChanges changesOfEveryAddress() noexcept {
   ByteChanges changes{};
   for (std::size_t address = 0; address < changes.size(); ++address) {
     changes[address] = change(FrameData{}, static_cast<std::uint8_t>(address));
   }
   return changes;
-}();
+}
 
-constexpr ByteChanges data4Changes = [] {
+constexpr ByteChanges changesOfEveryData4() noexcept {
   ByteChanges changes{};
   for (std::size_t value = 0; value < changes.size(); ++value) {
     changes[value] = change(FrameData{0x00, 0x00, 0x00, static_cast<std::uint8_t>(value)});
   }
   return changes;
-}();
+}
+
+constexpr ByteChanges addressChanges = changesOfEveryAddress();
+constexpr ByteChanges data4Changes = changesOfEveryData4();
 
 // Host speeds run on a scale of 100 and frame speeds to 63, the division truncating. Magnitudes
 // to 101 scale to at most 63; from 102 on they scale past it and are refused.
@@ -114,6 +117,8 @@ std::int32_t sendFrame(ControlRequest& request, FrameWord frame) noexcept {
 
 }  // namespace
 
+// cppcheck cannot see that the operation called through the table writes the request.
+// cppcheck-suppress constParameter
 std::int32_t PelcoPEncoder::encode(std::int32_t code, ControlRequest& request) const noexcept {
   const Command* command = findCommand(code);
   if (command == nullptr) {
