@@ -23,6 +23,8 @@ struct CommandKind {
   Refusal refusal;
 };
 
+constexpr std::size_t frameSize = PELCOP_FRAME_SIZE;
+
 constexpr CommandKind fixedFrame{Output::frame, Refusal::none};
 constexpr CommandKind stopSequence{Output::stopSequence, Refusal::none};
 
@@ -103,7 +105,7 @@ void checkFrame(const std::uint8_t* frame, std::uint8_t address) {
   require(frame[1] == address, "every frame carries the request's address");
   require(frame[6] == 0xAF, "every frame has ETX before its checksum");
   std::uint8_t checksum = 0;
-  for (std::size_t i = 0; i < PELCOP_FRAME_SIZE - 1; ++i) {
+  for (std::size_t i = 0; i < frameSize - 1; ++i) {
     checksum = static_cast<std::uint8_t>(checksum ^ frame[i]);
   }
   require(frame[7] == checksum, "every frame's checksum is the XOR of the bytes before it");
@@ -116,12 +118,12 @@ void checkWritten(const CommandKind& kind, const ControlRequest& after,
   require(after.codeLength == expectedLength,
           "the length is 24 for the stop sequence and 8 for every other command");
   const auto written = static_cast<std::size_t>(after.codeLength);
-  for (std::size_t offset = 0; offset < written; offset += PELCOP_FRAME_SIZE) {
+  for (std::size_t offset = 0; offset < written; offset += frameSize) {
     checkFrame(after.code + offset, before.address);
   }
   if (kind.output == Output::stopSequence) {
-    require(sameBytes(after.code, after.code + PELCOP_FRAME_SIZE, PELCOP_FRAME_SIZE) &&
-                sameBytes(after.code, after.code + 2 * PELCOP_FRAME_SIZE, PELCOP_FRAME_SIZE),
+    require(sameBytes(after.code, after.code + frameSize, frameSize) &&
+                sameBytes(after.code, after.code + 2 * frameSize, frameSize),
             "the stop sequence is one frame three times");
   }
   require(sameBytes(after.code + written, before.code + written, sizeof after.code - written),

@@ -11,8 +11,6 @@
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace pelcop::testing {
 namespace {
 
@@ -20,7 +18,8 @@ namespace {
 class TemporaryFile {
  public:
   TemporaryFile() {
-    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    const char* temporaryFolder = std::getenv("TMPDIR");
+    std::string pattern = temporaryFolder != nullptr ? temporaryFolder : "/tmp";
     pattern += "/pelcop-test-XXXXXX";
     const int descriptor = mkstemp(pattern.data());
     if (descriptor < 0) {
@@ -61,6 +60,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
