@@ -22,6 +22,7 @@ constexpr std::uint8_t zoomWide = 0x40;
 // data2 of an extended command has bit 0x01 set; its argument goes in data4 and data3 is 0.
 constexpr std::uint8_t extendedCommandBit = 0x01;
 constexpr std::uint8_t setPreset = 0x03;
+constexpr std::uint8_t clearPreset = 0x05;
 constexpr std::uint8_t goToPreset = 0x07;
 constexpr std::uint8_t setAuxiliary = 0x09;
 constexpr std::uint8_t clearAuxiliary = 0x0B;

@@ -107,6 +107,7 @@ TEST(PelcopTool, ReportsEveryFailureOnStderrWithItsExitCode) {
       {{"--device"}, 2, "--device: missing value"},
       {{"--quiet", "stop"}, 2, "--quiet: only with --device"},
       {{"--repeat", "3", "--baud", "9600", "stop"}, 2, "--repeat: only with --device"},
+      {{"--device", "/dev/null", "decode", "A0"}, 2, "decode: --device only goes with"},
       // The module cannot be used.
       {{"--module", "/nonexistent/libpelcop.so.1", "stop"},
        3,
@@ -261,6 +262,23 @@ TEST(PelcopTool, HelpListsEveryCommand) {
                               "--version"}) {
     EXPECT_NE(result.output.find(command), std::string::npos) << command;
   }
+}
+
+TEST(PelcopTool, DecodesFramesFromArgumentsAndFromStandardInput) {
+  const ProgramResult fromArguments =
+      runPelcop({"decode", "A0", "03", "00", "04", "1F", "00", "AF", "17"});
+  EXPECT_EQ(fromArguments.exitCode, 0);
+  EXPECT_EQ(fromArguments.output, "offset 0: address 3: pan left at speed 31\n");
+
+  const ProgramResult fromInput =
+      testing::runProgram(PELCOP_TOOL_PATH, {"decode", "-"}, lines("A0 01 00 00 00 00 AF 0E", 3));
+  EXPECT_EQ(fromInput.exitCode, 0);
+  EXPECT_EQ(fromInput.output,
+            "offset 0: address 1: stop\noffset 8: address 1: stop\noffset 16: address 1: stop\n");
+
+  const ProgramResult notHex = runPelcop({"decode", "A0", "zz"});
+  EXPECT_EQ(notHex.exitCode, 2);
+  EXPECT_EQ(notHex.output, "");
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ class ArgumentCursor {
     return std::nullopt;
   }
 
+  std::vector<std::string> takeRest() {
+    std::vector<std::string> rest(arguments_.begin() + static_cast<std::ptrdiff_t>(next_),
+                                  arguments_.end());
+    next_ = arguments_.size();
+    return rest;
+  }
+
   std::string takePositional(const std::string& command, std::string_view what) {
     if (done()) {
       throw UsageError(command + ": missing " + std::string(what));
@@ -166,6 +173,14 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     throw UsageError("missing command");
   }
   invocation.commandName = cursor.take();
+  if (invocation.commandName == "decode") {
+    if (invocation.devicePath) {
+      throw UsageError("decode: --device only goes with commands that send");
+    }
+    invocation.action = Invocation::Action::decode;
+    invocation.decodeArguments = cursor.takeRest();
+    return invocation;
+  }
   parseCommand(cursor, invocation);
   return invocation;
 }
@@ -175,6 +190,7 @@ std::string usageText() {
   text << "Usage: pelcop [--module PATH] [--address N] COMMAND [ARGS]\n"
           "       pelcop --device PATH [--baud RATE] [--repeat N] [--interval MS] [--quiet]\n"
           "              [--module PATH] [--address N] COMMAND [ARGS]\n"
+          "       pelcop decode HEX... | - | --raw FILE\n"
           "\n"
           "Loads the Pelco-P module as a host does, asks it for the frames of one command and\n"
           "prints each frame on its own line as hex bytes. With --device it also sends them on\n"
@@ -214,7 +230,9 @@ std::string usageText() {
     }
     text << "\n";
   }
-  text << "\n"
+  text << "  decode HEX... | - | --raw FILE\n"
+          "      explain captured Pelco-P bytes (see 'pelcop decode --help')\n"
+          "\n"
           "Exit status: 0 bytes produced (and sent, with --device), 1 the module had nothing to\n"
           "send, 2 bad arguments, 3 the module could not be loaded or the device could not be\n"
           "used.\n";

@@ -13,7 +13,7 @@ namespace pelcop::tool {
 
 // What one run of the tool is asked to do.
 struct Invocation {
-  enum class Action { encode, help, version };
+  enum class Action { encode, decode, help, version };
 
   Action action = Action::encode;
   std::optional<std::string> modulePath;  // unset: the module beside the tool
@@ -23,6 +23,7 @@ struct Invocation {
   std::int32_t preset = 0;
   std::int32_t panSpeed = 0;
   std::int32_t tiltSpeed = 0;
+  std::vector<std::string> decodeArguments;  // the words after `decode`
 
   // Sending to a serial line instead of only printing.
   std::optional<std::string> devicePath;  // unset: print the frames, send nothing

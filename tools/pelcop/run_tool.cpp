@@ -9,6 +9,7 @@
 #include "pelcop.h"
 #include "tools/pelcop/command_line.h"
 #include "tools/pelcop/command_table.h"
+#include "tools/pelcop/decode_command.h"
 #include "tools/pelcop/exit_code.h"
 #include "tools/pelcop/frame_printer.h"
 #include "tools/pelcop/integer_argument.h"
@@ -93,8 +94,8 @@ int encode(const Invocation& invocation, std::ostream& output, std::ostream& err
 
 }  // namespace
 
-int runTool(const std::vector<std::string>& arguments, std::istream& /*input*/,
-            std::ostream& output, std::ostream& errors) {
+int runTool(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
+            std::ostream& errors) {
   try {
     const Invocation invocation = parseCommandLine(arguments);
     switch (invocation.action) {
@@ -106,6 +107,8 @@ int runTool(const std::vector<std::string>& arguments, std::istream& /*input*/,
         return exitSuccess;
       case Invocation::Action::encode:
         return encode(invocation, output, errors);
+      case Invocation::Action::decode:
+        return runDecodeCommand(invocation.decodeArguments, input, output, errors);
     }
   } catch (const UsageError& error) {
     errors << "pelcop: " << error.what() << "\nTry 'pelcop --help'.\n";

@@ -1,0 +1,158 @@
+#include "decoder/frame_description.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "decoder/extended_commands.h"
+#include "decoder/hex_text.h"
+#include "encoder/pelco_p_command_bits.h"
+
+namespace pelcop::decoder {
+namespace {
+
+constexpr std::uint8_t turboPanSpeed = 0x40;
+constexpr std::uint8_t knownData1Bits =
+    bits::focusFar | bits::focusNear | bits::irisOpen | bits::irisClose;
+constexpr std::uint8_t knownData2Bits = bits::extendedCommandBit | bits::panRight | bits::panLeft |
+                                        bits::tiltUp | bits::tiltDown | bits::zoomTele |
+                                        bits::zoomWide;
+
+// The parts of a meaning, joined with commas, and the contradictions found on the way.
+struct Meaning {
+  std::vector<std::string> parts;
+  std::vector<std::string> contradictions;
+
+  std::string text() const {
+    std::string joined = join(parts);
+    if (!contradictions.empty()) {
+      joined += "; contradictory: " + join(contradictions);
+    }
+    return joined;
+  }
+
+ private:
+  static std::string join(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& word : words) {
+      joined += joined.empty() ? word : ", " + word;
+    }
+    return joined;
+  }
+};
+
+bool has(std::uint8_t byte, std::uint8_t bit) noexcept {
+  return (byte & bit) != 0;
+}
+
+std::string speedText(std::uint8_t speed, bool turboAllowed) {
+  if (speed <= bits::topSpeed) {
+    return "at speed " + std::to_string(speed);
+  }
+  if (turboAllowed && speed == turboPanSpeed) {
+    return "at turbo speed";
+  }
+  return "at out-of-range speed " + formatHexByte(speed);
+}
+
+// One axis of movement: "pan left at speed 31", with its two opposite direction bits.
+struct Axis {
+  std::string_view name;
+  std::string_view firstDirection;
+  std::uint8_t firstBit;
+  std::string_view secondDirection;
+  std::uint8_t secondBit;
+  bool turboAllowed;
+};
+
+void describeAxis(const Axis& axis, std::uint8_t data2, std::uint8_t speed, Meaning& meaning) {
+  const bool first = has(data2, axis.firstBit);
+  const bool second = has(data2, axis.secondBit);
+  const std::string name(axis.name);
+  const std::string speedWords = speedText(speed, axis.turboAllowed);
+  if (first && second) {
+    meaning.parts.push_back(name + " " + std::string(axis.firstDirection) + " and " +
+                            std::string(axis.secondDirection) + " " + speedWords);
+    meaning.contradictions.push_back(name + " " + std::string(axis.firstDirection) + " with " +
+                                     std::string(axis.secondDirection));
+  } else if (first || second) {
+    meaning.parts.push_back(name + " " +
+                            std::string(first ? axis.firstDirection : axis.secondDirection) + " " +
+                            speedWords);
+  } else if (speed != 0) {
+    meaning.parts.push_back(name + " speed " + std::to_string(speed) + " without a direction");
+  }
+}
+
+// A lens function with two opposite bits, such as zoom tele and wide; it has no speed.
+void describeLens(std::string_view name, std::string_view firstWay, bool first,
+                  std::string_view secondWay, bool second, Meaning& meaning) {
+  const std::string prefix = std::string(name) + " ";
+  if (first && second) {
+    meaning.parts.push_back(prefix + std::string(firstWay) + " and " + std::string(secondWay));
+    meaning.contradictions.push_back(prefix + std::string(firstWay) + " with " +
+                                     std::string(secondWay));
+  } else if (first || second) {
+    meaning.parts.push_back(prefix + std::string(first ? firstWay : secondWay));
+  }
+}
+
+void describeUnknownBits(std::string_view byteName, std::uint8_t unknownBits, Meaning& meaning) {
+  if (unknownBits != 0) {
+    meaning.parts.push_back(std::string(byteName) + " bits " + formatHexByte(unknownBits));
+  }
+}
+
+std::string describeOrdinaryCommand(const FrameData& data) {
+  if (data.data1 == 0 && data.data2 == 0 && data.data3 == 0 && data.data4 == 0) {
+    return "stop";
+  }
+  Meaning meaning;
+  describeAxis({"pan", "left", bits::panLeft, "right", bits::panRight, true}, data.data2,
+               data.data3, meaning);
+  describeAxis({"tilt", "up", bits::tiltUp, "down", bits::tiltDown, false}, data.data2, data.data4,
+               meaning);
+  describeLens("zoom", "tele", has(data.data2, bits::zoomTele), "wide",
+               has(data.data2, bits::zoomWide), meaning);
+  describeLens("focus", "far", has(data.data1, bits::focusFar), "near",
+               has(data.data1, bits::focusNear), meaning);
+  describeLens("iris", "open", has(data.data1, bits::irisOpen), "close",
+               has(data.data1, bits::irisClose), meaning);
+  describeUnknownBits("data1", static_cast<std::uint8_t>(data.data1 & ~knownData1Bits), meaning);
+  describeUnknownBits("data2", static_cast<std::uint8_t>(data.data2 & ~knownData2Bits), meaning);
+  return meaning.text();
+}
+
+void describeUnusedByte(std::string_view byteName, std::uint8_t value, Meaning& meaning) {
+  if (value != 0) {
+    meaning.parts.push_back(std::string(byteName) + " " + formatHexByte(value));
+  }
+}
+
+std::string describeExtendedCommand(const FrameData& data) {
+  Meaning meaning;
+  const std::optional<ExtendedCommand> command = findExtendedCommand(data.data2);
+  if (command && command->takesNumberInData4) {
+    meaning.parts.push_back(std::string(command->name) + " " + std::to_string(data.data4));
+  } else {
+    meaning.parts.push_back(command ? std::string(command->name)
+                                    : "extended command " + formatHexByte(data.data2));
+  }
+  describeUnusedByte("data1", data.data1, meaning);
+  describeUnusedByte("data3", data.data3, meaning);
+  if (!command || !command->takesNumberInData4) {
+    describeUnusedByte("data4", data.data4, meaning);
+  }
+  return meaning.text();
+}
+
+}  // namespace
+
+std::string describeFrame(const PelcoPFrame& frame) {
+  const FrameData data{frame.bytes[2], frame.bytes[3], frame.bytes[4], frame.bytes[5]};
+  const std::string meaning = has(data.data2, bits::extendedCommandBit)
+                                  ? describeExtendedCommand(data)
+                                  : describeOrdinaryCommand(data);
+  return "address " + std::to_string(frame.bytes[1]) + ": " + meaning;
+}
+
+}  // namespace pelcop::decoder

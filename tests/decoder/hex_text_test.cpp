@@ -1,0 +1,67 @@
+#include "decoder/hex_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelcop::decoder {
+namespace {
+
+struct ReadableText {
+  std::string text;
+  std::vector<std::uint8_t> bytes;
+};
+
+class HexTextIsRead : public testing::TestWithParam<ReadableText> {};
+
+TEST_P(HexTextIsRead, IntoItsBytes) {
+  const HexTextResult result = parseHexText(GetParam().text);
+  EXPECT_TRUE(result.succeeded()) << result.error;
+  EXPECT_EQ(result.bytes, GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyCaseWithOrWithoutSpaces, HexTextIsRead,
+                         testing::Values(ReadableText{"A0 03 00 04", {0xA0, 0x03, 0x00, 0x04}},
+                                         ReadableText{"a0030004", {0xA0, 0x03, 0x00, 0x04}},
+                                         ReadableText{"aF Fa 0f", {0xAF, 0xFA, 0x0F}},
+                                         ReadableText{"  A003\n\t00 04\r\n",
+                                                      {0xA0, 0x03, 0x00, 0x04}},
+                                         ReadableText{"", {}}, ReadableText{" \n ", {}}));
+
+struct RefusedText {
+  std::string text;
+  std::string error;
+};
+
+class HexTextIsRefused : public testing::TestWithParam<RefusedText> {};
+
+TEST_P(HexTextIsRefused, WithAnErrorNamingTheFault) {
+  const HexTextResult result = parseHexText(GetParam().text);
+  EXPECT_FALSE(result.succeeded());
+  EXPECT_EQ(result.error, GetParam().error);
+  EXPECT_TRUE(result.bytes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NonHexOrOddDigits, HexTextIsRefused,
+    testing::Values(RefusedText{"A0 0G 00", "\"0G\" is not hex: 'G' is not a hex digit"},
+                    RefusedText{"0xA0", "\"0xA0\" is not hex: 'x' is not a hex digit"},
+                    RefusedText{"A0,03", "\"A0,03\" is not hex: ',' is not a hex digit"},
+                    RefusedText{"A0 003", "\"003\" has an odd number of hex digits"},
+                    RefusedText{"A 003", "\"A\" has an odd number of hex digits"},
+                    RefusedText{std::string("A0\0"
+                                            "03",
+                                            5),
+                                "the text holds the byte 0x00, which is not a hex digit"}));
+
+TEST(HexBytesAreFormatted, AsUpperCaseDigitPairs) {
+  const std::vector<std::uint8_t> bytes = {0xA0, 0x03, 0xaf, 0x00};
+  EXPECT_EQ(formatHexBytes(bytes), "A0 03 AF 00");
+  EXPECT_EQ(formatHexBytes({}), "");
+  EXPECT_EQ(formatHexByte(0x0F), "0x0F");
+}
+
+}  // namespace
+}  // namespace pelcop::decoder
