@@ -101,7 +101,7 @@ TEST(SerialLine, GivesUpOnALineWhoseOutputIsSuspended) {
   terminal.suspendOutput();
   const std::vector<std::uint8_t> stop(24, 0xA0);
   expectDeviceError([&] { line.send(stop); }, "cannot write to the device " + terminal.slavePath() +
-                                                  ": it stopped taking bytes, 24 not sent");
+                                                  ": it stopped taking bytes, 24 bytes not sent");
 }
 
 TEST(SerialLine, ReportsALineThatHungUp) {

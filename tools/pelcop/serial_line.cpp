@@ -131,7 +131,7 @@ void SerialLine::waitUntilWritable(Deadline deadline, std::size_t bytesLeft) {
     if (timeout == 0) {
       throw DeviceError("cannot write to the device " + devicePath_ +
                         ": it stopped taking bytes, " + std::to_string(bytesLeft) +
-                        " not sent (is its output suspended?)");
+                        " bytes not sent (is its output suspended?)");
     }
     pollfd line{descriptor_, POLLOUT, 0};
     const int ready = ::poll(&line, 1, timeout);
