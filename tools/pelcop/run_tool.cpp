@@ -4,6 +4,7 @@
 #include <iostream>
 #include <span>
 #include <sstream>
+#include <thread>
 
 #include "pelcop.h"
 #include "tools/pelcop/command_line.h"
@@ -13,6 +14,7 @@
 #include "tools/pelcop/frame_printer.h"
 #include "tools/pelcop/integer_argument.h"
 #include "tools/pelcop/module_library.h"
+#include "tools/pelcop/serial_line.h"
 
 namespace pelcop::tool {
 namespace {
@@ -51,6 +53,22 @@ ControlRequest requestFor(const Invocation& invocation) {
   return request;
 }
 
+// Prints the frames after each send, so that the lines shown are the sends that went out.
+void sendOnDevice(const Invocation& invocation, std::span<const std::uint8_t> frames,
+                  std::ostream& output) {
+  SerialLine line(*invocation.devicePath, invocation.baudRate);
+  for (int sends = 0; sends < invocation.repeatCount; ++sends) {
+    if (sends > 0) {
+      std::this_thread::sleep_for(invocation.repeatInterval);
+    }
+    line.send(frames);
+    if (!invocation.quiet) {
+      printFrames(output, frames);
+      output.flush();
+    }
+  }
+}
+
 int encode(const Invocation& invocation, std::ostream& output, std::ostream& errors) {
   const ModuleLibrary module(invocation.modulePath.value_or(defaultModulePath()));
   ControlRequest request = requestFor(invocation);
@@ -64,7 +82,13 @@ int encode(const Invocation& invocation, std::ostream& output, std::ostream& err
            << "\n";
     return exitModuleOrDevice;
   }
-  printFrames(output, std::span(request.code, static_cast<std::size_t>(request.codeLength)));
+  const std::span<const std::uint8_t> frames(request.code,
+                                             static_cast<std::size_t>(request.codeLength));
+  if (invocation.devicePath) {
+    sendOnDevice(invocation, frames, output);
+  } else {
+    printFrames(output, frames);
+  }
   return exitSuccess;
 }
 
@@ -78,6 +102,9 @@ int runTool(const std::vector<std::string>& arguments, std::istream& input, std:
       case Invocation::Action::help:
         output << usageText();
         return exitSuccess;
+      case Invocation::Action::version:
+        output << "pelcop " << PELCOP_VERSION << "\n";
+        return exitSuccess;
       case Invocation::Action::encode:
         return encode(invocation, output, errors);
       case Invocation::Action::decode:
@@ -87,6 +114,9 @@ int runTool(const std::vector<std::string>& arguments, std::istream& input, std:
     errors << "pelcop: " << error.what() << "\nTry 'pelcop --help'.\n";
     return exitUsage;
   } catch (const ModuleError& error) {
+    errors << "pelcop: " << error.what() << "\n";
+    return exitModuleOrDevice;
+  } catch (const DeviceError& error) {
     errors << "pelcop: " << error.what() << "\n";
     return exitModuleOrDevice;
   }
