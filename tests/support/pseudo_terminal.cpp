@@ -21,8 +21,7 @@ constexpr int arrivalLimitMs = 5000;
 
 }  // namespace
 
-PseudoTerminal::PseudoTerminal() {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+PseudoTerminal::PseudoTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     fail("cannot create a pseudo-terminal");
   }

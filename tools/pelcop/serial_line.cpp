@@ -57,9 +57,11 @@ int millisecondsUntil(steady_clock::time_point deadline) {
 }  // namespace
 
 SerialLine::SerialLine(const std::string& devicePath, int baudRate, milliseconds sendMargin)
-    : devicePath_(devicePath), baudRate_(baudRate), sendMargin_(sendMargin) {
-  // Non-blocking, so that neither a missing carrier nor a full buffer can hold the tool.
-  descriptor_ = ::open(devicePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    : devicePath_(devicePath),
+      baudRate_(baudRate),
+      sendMargin_(sendMargin),
+      // Non-blocking, so that neither a missing carrier nor a full buffer can hold the tool.
+      descriptor_(::open(devicePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {
   if (descriptor_ < 0) {
     throw DeviceError("cannot open the device " + devicePath + ": " + reason(errno));
   }
