@@ -94,13 +94,13 @@ void parseAnyCodeInputs(ArgumentCursor& cursor, Invocation& invocation) {
 }
 
 void parseCommand(ArgumentCursor& cursor, Invocation& invocation) {
-  const CommandSpec* spec = findCommand(invocation.commandName);
-  if (spec == nullptr) {
+  const ToolCommand* entry = findCommand(invocation.commandName);
+  if (entry == nullptr) {
     throw UsageError("unknown command '" + invocation.commandName + "'");
   }
-  invocation.code = spec->code;
+  invocation.code = entry->code;
   const std::string& name = invocation.commandName;
-  switch (spec->inputs) {
+  switch (entry->inputs) {
     case CommandInputs::none:
       break;
     case CommandInputs::panAndTilt:
@@ -209,9 +209,9 @@ std::string usageText() {
           "--baud, --repeat, --interval and --quiet go with --device only.\n"
           "\n"
           "Commands:\n";
-  for (const CommandSpec& spec : commandTable()) {
-    std::string synopsis(spec.name);
-    switch (spec.inputs) {
+  for (const ToolCommand& entry : commandTable()) {
+    std::string synopsis(entry.name);
+    switch (entry.inputs) {
       case CommandInputs::none:
         break;
       case CommandInputs::panAndTilt:
@@ -224,9 +224,9 @@ std::string usageText() {
         synopsis += " N [--preset N] [--pan N] [--tilt N]";
         break;
     }
-    text << "  " << synopsis << "\n      " << spec.summary;
-    if (spec.inputs != CommandInputs::anyCode) {
-      text << " (code " << spec.code << ")";
+    text << "  " << synopsis << "\n      " << entry.summary;
+    if (entry.inputs != CommandInputs::anyCode) {
+      text << " (code " << entry.code << ")";
     }
     text << "\n";
   }

@@ -15,7 +15,7 @@ enum class CommandInputs {
   anyCode      // N [--preset N] [--pan N] [--tilt N]
 };
 
-struct CommandSpec {
+struct ToolCommand {
   std::string_view name;
   std::int32_t code;  // unused for anyCode, which takes the code as its argument
   CommandInputs inputs;
@@ -23,9 +23,9 @@ struct CommandSpec {
 };
 
 // Every command of the tool, in the order the usage lists them.
-std::span<const CommandSpec> commandTable() noexcept;
+std::span<const ToolCommand> commandTable() noexcept;
 
-const CommandSpec* findCommand(std::string_view name) noexcept;
+const ToolCommand* findCommand(std::string_view name) noexcept;
 
 }  // namespace pelcop::tool
 

@@ -22,17 +22,17 @@ namespace {
 // The command and the inputs it gave the module, for the message when the module refuses.
 std::string describeRequest(const Invocation& invocation) {
   std::ostringstream text;
-  const CommandSpec* spec = findCommand(invocation.commandName);
-  switch (spec->inputs) {
+  const ToolCommand* entry = findCommand(invocation.commandName);
+  switch (entry->inputs) {
     case CommandInputs::none:
-      text << spec->name << " (code " << invocation.code << ")";
+      text << entry->name << " (code " << invocation.code << ")";
       break;
     case CommandInputs::panAndTilt:
-      text << spec->name << " with pan " << invocation.panSpeed << " and tilt "
+      text << entry->name << " with pan " << invocation.panSpeed << " and tilt "
            << invocation.tiltSpeed << " (code " << invocation.code << ")";
       break;
     case CommandInputs::preset:
-      text << spec->name << " with preset " << invocation.preset << " (code " << invocation.code
+      text << entry->name << " with preset " << invocation.preset << " (code " << invocation.code
            << ")";
       break;
     case CommandInputs::anyCode:
