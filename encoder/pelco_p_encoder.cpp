@@ -109,6 +109,11 @@ void copyFrame(ControlRequest& request, std::size_t offset, FrameWord frame) noe
   std::memcpy(request.code + offset, &frame, PelcoPFrame::size);
 }
 
+// A preset command's frame with the low 8 bits of the request's preset in data4.
+FrameWord presetFrame(const PelcoPFrame& commandFrame, const ControlRequest& request) noexcept {
+  return addressed(commandFrame, request) ^ data4Changes[lowByte(request.preset)];
+}
+
 std::int32_t sendFrame(ControlRequest& request, FrameWord frame) noexcept {
   copyFrame(request, 0, frame);
   request.codeLength = PELCOP_FRAME_SIZE;
@@ -210,14 +215,12 @@ std::int32_t PelcoPEncoder::goToPreset(const Command& command,
     return nothingToSend;
   }
   // 256 is accepted and goes out in the low byte as 0x00.
-  return sendFrame(request,
-                   addressed(command.frame, request) ^ data4Changes[lowByte(request.preset)]);
+  return sendFrame(request, presetFrame(command.frame, request));
 }
 
 std::int32_t PelcoPEncoder::setPreset(const Command& command,
                                       ControlRequest& request) const noexcept {
-  return sendFrame(request,
-                   addressed(command.frame, request) ^ data4Changes[lowByte(request.preset)]);
+  return sendFrame(request, presetFrame(command.frame, request));
 }
 
 }  // namespace pelcop

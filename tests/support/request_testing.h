@@ -1,12 +1,14 @@
 #ifndef PELCOP_TESTS_SUPPORT_REQUEST_TESTING_H
 #define PELCOP_TESTS_SUPPORT_REQUEST_TESTING_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "decoder/hex_text.h"
 #include "pelcop.h"
 
 namespace pelcop::testing {
@@ -43,17 +45,8 @@ inline std::vector<std::uint8_t> recordBytes(const ControlRequest& request) {
 
 // The bytes the module wrote, as "A0 03 ..." with a space between bytes and frames alike.
 inline std::string writtenHex(const ControlRequest& request) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string text;
-  const auto length = static_cast<std::size_t>(request.codeLength);
-  for (std::size_t i = 0; i < length && i < sizeof request.code; ++i) {
-    if (i != 0) {
-      text += ' ';
-    }
-    text += digits[request.code[i] >> 4];
-    text += digits[request.code[i] & 0x0F];
-  }
-  return text;
+  const auto length = std::min(static_cast<std::size_t>(request.codeLength), sizeof request.code);
+  return decoder::formatHexBytes({request.code, length});
 }
 
 // A frame written out `times` times, as writtenHex shows the stop sequence.

@@ -1,17 +1,17 @@
 #include "tools/pelcop/frame_printer.h"
 
+#include <algorithm>
 #include <cstddef>
 
+#include "decoder/hex_text.h"
 #include "pelcop.h"
 
 namespace pelcop::tool {
 
 void printFrames(std::ostream& output, std::span<const std::uint8_t> bytes) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    output << digits[bytes[i] >> 4] << digits[bytes[i] & 0x0F];
-    const bool endOfFrame = (i + 1) % PELCOP_FRAME_SIZE == 0 || i + 1 == bytes.size();
-    output << (endOfFrame ? '\n' : ' ');
+  for (std::size_t first = 0; first < bytes.size(); first += PELCOP_FRAME_SIZE) {
+    const std::size_t count = std::min<std::size_t>(PELCOP_FRAME_SIZE, bytes.size() - first);
+    output << decoder::formatHexBytes(bytes.subspan(first, count)) << '\n';
   }
 }
 
