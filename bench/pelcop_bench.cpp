@@ -8,22 +8,21 @@
 #include <cstddef>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bench/loaded_module.h"
 #include "bench/workloads.h"
+#include "tools/pelcop/module_library.h"
 
 namespace {
 
 using pelcop::bench::Workload;
 
 struct Options {
-  std::filesystem::path module = pelcop::bench::defaultModulePath();
+  std::string module = pelcop::tool::defaultModulePath();
   std::optional<std::size_t> calls;
   std::string workload = "operator-mix";
 };
@@ -86,14 +85,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   try {
     const Options options = parseOptions(argc, argv);
-    const pelcop::bench::LoadedModule module(options.module);
+    const pelcop::tool::ModuleLibrary module(options.module);
     std::vector<Workload> workloads = pelcop::bench::makeWorkloads();
     if (options.calls) {
-      return countCalls(module.getControlCode(), workloads, options);
+      return countCalls(module.function(), workloads, options);
     }
     for (Workload& workload : workloads) {
-      benchmark::RegisterBenchmark(workload.name.c_str(), timeCalls, module.getControlCode(),
-                                   &workload);
+      benchmark::RegisterBenchmark(workload.name.c_str(), timeCalls, module.function(), &workload);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "encoder/pelco_p_command_bits.h"
-
 namespace pelcop {
 namespace {
 
@@ -20,10 +18,16 @@ constexpr std::uint8_t lowByte(std::int32_t value) noexcept {
   return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
 }
 
-constexpr FrameData extendedCommand(std::uint8_t number, std::uint8_t argument) noexcept {
-  return {0x00, number, 0x00, argument};
-}
-
+// How a frame is built here. A frame is STX, address, data1 to data4, ETX and the exclusive-or of
+// those seven bytes (protocol/frame.h). Because the checksum is an exclusive-or, the frame of a
+// command with some inputs is the command's frame for address 0 and no inputs, XOR the change that
+// each input makes on its own: setting a byte to a value flips that byte and the checksum by the
+// same bits, whatever the other bytes hold. So the tables below hold, for every possible address,
+// data4 and speed, "makeFrame with that input" XOR "makeFrame without it", worked out at compile
+// time by the same makeFrame that builds frames byte by byte, and a call is a table look-up per
+// input and one XOR of 8-byte words. The encoder tests compare every command with frames worked
+// out by hand.
+//
 // A frame's eight bytes as one word. Frames combine byte by byte with exclusive-or, and on whole
 // words that gives the same bytes in either byte order.
 using FrameWord = std::uint64_t;
@@ -114,10 +118,10 @@ FrameWord presetFrame(const PelcoPFrame& commandFrame, const ControlRequest& req
   return addressed(commandFrame, request) ^ data4Changes[lowByte(request.preset)];
 }
 
-std::int32_t sendFrame(ControlRequest& request, FrameWord frame) noexcept {
+std::int32_t writeFrame(ControlRequest& request, FrameWord frame) noexcept {
   copyFrame(request, 0, frame);
   request.codeLength = PELCOP_FRAME_SIZE;
-  return bytesWritten;
+  return framesWritten;
 }
 
 }  // namespace
@@ -125,14 +129,14 @@ std::int32_t sendFrame(ControlRequest& request, FrameWord frame) noexcept {
 // cppcheck cannot see that the operation called through the table writes the request.
 // cppcheck-suppress constParameter
 std::int32_t PelcoPEncoder::encode(std::int32_t code, ControlRequest& request) const noexcept {
-  const Command* command = findCommand(code);
+  const Command* command = commandFor(code);
   if (command == nullptr) {
     return nothingToSend;
   }
   return (this->*command->operation)(*command, request);
 }
 
-const PelcoPEncoder::Command* PelcoPEncoder::findCommand(std::int32_t code) noexcept {
+const PelcoPEncoder::Command* PelcoPEncoder::commandFor(std::int32_t code) noexcept {
   using Table = std::array<Command, lastCode - firstCode + 1>;
   static constexpr Table table = [] {
     Table commands{};
@@ -141,35 +145,37 @@ const PelcoPEncoder::Command* PelcoPEncoder::findCommand(std::int32_t code) noex
       commands[static_cast<std::size_t>(commandCode - firstCode)] =
           Command{operation, makeFrame(0, data)};
     };
-    add(PELCOP_CODE_GO_TO_PRESET_99, &PelcoPEncoder::sendFixedFrame,
+    add(PELCOP_CODE_GO_TO_PRESET_99, &PelcoPEncoder::writeFixedFrame,
         extendedCommand(bits::goToPreset, 99));
-    add(PELCOP_CODE_GO_TO_PRESET_96, &PelcoPEncoder::sendFixedFrame,
+    add(PELCOP_CODE_GO_TO_PRESET_96, &PelcoPEncoder::writeFixedFrame,
         extendedCommand(bits::goToPreset, 96));
-    add(PELCOP_CODE_SET_PRESET_92, &PelcoPEncoder::sendFixedFrame,
+    add(PELCOP_CODE_SET_PRESET_92, &PelcoPEncoder::writeFixedFrame,
         extendedCommand(bits::setPreset, 92));
-    add(PELCOP_CODE_SET_PRESET_93, &PelcoPEncoder::sendFixedFrame,
+    add(PELCOP_CODE_SET_PRESET_93, &PelcoPEncoder::writeFixedFrame,
         extendedCommand(bits::setPreset, 93));
-    add(PELCOP_CODE_ZOOM_TELE, &PelcoPEncoder::sendFixedFrame, {0x00, bits::zoomTele, 0x00, 0x00});
-    add(PELCOP_CODE_ZOOM_WIDE, &PelcoPEncoder::sendFixedFrame, {0x00, bits::zoomWide, 0x00, 0x00});
-    add(PELCOP_CODE_FOCUS_FAR, &PelcoPEncoder::sendFixedFrame, {bits::focusFar, 0x00, 0x00, 0x00});
-    add(PELCOP_CODE_FOCUS_NEAR, &PelcoPEncoder::sendFixedFrame,
+    add(PELCOP_CODE_ZOOM_TELE, &PelcoPEncoder::writeFixedFrame, {0x00, bits::zoomTele, 0x00, 0x00});
+    add(PELCOP_CODE_ZOOM_WIDE, &PelcoPEncoder::writeFixedFrame, {0x00, bits::zoomWide, 0x00, 0x00});
+    add(PELCOP_CODE_FOCUS_FAR, &PelcoPEncoder::writeFixedFrame, {bits::focusFar, 0x00, 0x00, 0x00});
+    add(PELCOP_CODE_FOCUS_NEAR, &PelcoPEncoder::writeFixedFrame,
         {bits::focusNear, 0x00, 0x00, 0x00});
-    add(PELCOP_CODE_IRIS_OPEN, &PelcoPEncoder::sendFixedFrame, {bits::irisOpen, 0x00, 0x00, 0x00});
-    add(PELCOP_CODE_IRIS_CLOSE, &PelcoPEncoder::sendFixedFrame,
+    add(PELCOP_CODE_IRIS_OPEN, &PelcoPEncoder::writeFixedFrame, {bits::irisOpen, 0x00, 0x00, 0x00});
+    add(PELCOP_CODE_IRIS_CLOSE, &PelcoPEncoder::writeFixedFrame,
         {bits::irisClose, 0x00, 0x00, 0x00});
-    add(PELCOP_CODE_SET_AUX_2, &PelcoPEncoder::sendFixedFrame,
+    add(PELCOP_CODE_SET_AUX_2, &PelcoPEncoder::writeFixedFrame,
         extendedCommand(bits::setAuxiliary, 2));
-    add(PELCOP_CODE_CLEAR_AUX_2, &PelcoPEncoder::sendFixedFrame,
+    add(PELCOP_CODE_CLEAR_AUX_2, &PelcoPEncoder::writeFixedFrame,
         extendedCommand(bits::clearAuxiliary, 2));
     for (const std::int32_t stopCode :
          {PELCOP_CODE_ZOOM_TELE_STOP, PELCOP_CODE_ZOOM_WIDE_STOP, PELCOP_CODE_FOCUS_FAR_STOP,
           PELCOP_CODE_FOCUS_NEAR_STOP, PELCOP_CODE_IRIS_OPEN_STOP, PELCOP_CODE_IRIS_CLOSE_STOP,
           PELCOP_CODE_STOP}) {
-      add(stopCode, &PelcoPEncoder::sendStopSequence);
+      add(stopCode, &PelcoPEncoder::writeStopSequence);
     }
-    add(PELCOP_CODE_MOVE, &PelcoPEncoder::move);
-    add(PELCOP_CODE_GO_TO_PRESET, &PelcoPEncoder::goToPreset, extendedCommand(bits::goToPreset, 0));
-    add(PELCOP_CODE_SET_PRESET, &PelcoPEncoder::setPreset, extendedCommand(bits::setPreset, 0));
+    add(PELCOP_CODE_MOVE, &PelcoPEncoder::writeMove);
+    add(PELCOP_CODE_GO_TO_PRESET, &PelcoPEncoder::writeGoToPreset,
+        extendedCommand(bits::goToPreset, 0));
+    add(PELCOP_CODE_SET_PRESET, &PelcoPEncoder::writeSetPreset,
+        extendedCommand(bits::setPreset, 0));
     return commands;
   }();
 
@@ -182,22 +188,23 @@ const PelcoPEncoder::Command* PelcoPEncoder::findCommand(std::int32_t code) noex
   return command.operation != nullptr ? &command : nullptr;
 }
 
-std::int32_t PelcoPEncoder::sendFixedFrame(const Command& command,
-                                           ControlRequest& request) const noexcept {
-  return sendFrame(request, addressed(command.frame, request));
+std::int32_t PelcoPEncoder::writeFixedFrame(const Command& command,
+                                            ControlRequest& request) const noexcept {
+  return writeFrame(request, addressed(command.frame, request));
 }
 
-std::int32_t PelcoPEncoder::sendStopSequence(const Command& command,
-                                             ControlRequest& request) const noexcept {
+std::int32_t PelcoPEncoder::writeStopSequence(const Command& command,
+                                              ControlRequest& request) const noexcept {
   const FrameWord stopFrame = addressed(command.frame, request);
   for (std::size_t copy = 0; copy < 3; ++copy) {
     copyFrame(request, copy * PelcoPFrame::size, stopFrame);
   }
   request.codeLength = PELCOP_STOP_SEQUENCE_SIZE;
-  return bytesWritten;
+  return framesWritten;
 }
 
-std::int32_t PelcoPEncoder::move(const Command& command, ControlRequest& request) const noexcept {
+std::int32_t PelcoPEncoder::writeMove(const Command& command,
+                                      ControlRequest& request) const noexcept {
   const std::uint32_t panIndex = axisIndex(request.panSpeed);
   const std::uint32_t tiltIndex = axisIndex(request.tiltSpeed);
   if (panIndex >= panChanges.size() || tiltIndex >= tiltChanges.size()) {
@@ -205,22 +212,22 @@ std::int32_t PelcoPEncoder::move(const Command& command, ControlRequest& request
     request.codeLength = 0;
     return nothingToSend;
   }
-  return sendFrame(
+  return writeFrame(
       request, addressed(command.frame, request) ^ panChanges[panIndex] ^ tiltChanges[tiltIndex]);
 }
 
-std::int32_t PelcoPEncoder::goToPreset(const Command& command,
-                                       ControlRequest& request) const noexcept {
+std::int32_t PelcoPEncoder::writeGoToPreset(const Command& command,
+                                            ControlRequest& request) const noexcept {
   if (request.preset < firstGoToPreset || request.preset > lastGoToPreset) {
     return nothingToSend;
   }
   // 256 is accepted and goes out in the low byte as 0x00.
-  return sendFrame(request, presetFrame(command.frame, request));
+  return writeFrame(request, presetFrame(command.frame, request));
 }
 
-std::int32_t PelcoPEncoder::setPreset(const Command& command,
-                                      ControlRequest& request) const noexcept {
-  return sendFrame(request, presetFrame(command.frame, request));
+std::int32_t PelcoPEncoder::writeSetPreset(const Command& command,
+                                           ControlRequest& request) const noexcept {
+  return writeFrame(request, presetFrame(command.frame, request));
 }
 
 }  // namespace pelcop

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
-#include "encoder/pelco_p_frame.h"
 #include "pelcop.h"
+#include "protocol/frame.h"
 
 namespace pelcop {
 
-// Results of a command, as the host receives them.
-constexpr std::int32_t bytesWritten = 1;
+// Results of a command, as the host receives them: the frames are in the request, or there is
+// nothing to send.
+constexpr std::int32_t framesWritten = 1;
 constexpr std::int32_t nothingToSend = 0;
 
 // Turns a command code and the inputs of a request into Pelco-P frames. It keeps nothing between
@@ -19,7 +20,7 @@ constexpr std::int32_t nothingToSend = 0;
 class PelcoPEncoder final {
  public:
   // Writes the frames for `code` into `request.code`, their count into `request.codeLength`, and
-  // returns bytesWritten; or returns nothingToSend for a code outside the command set or refused
+  // returns framesWritten; or returns nothingToSend for a code outside the command set or refused
   // inputs. Only a refused move writes anything: it leaves codeLength 0.
   std::int32_t encode(std::int32_t code, ControlRequest& request) const noexcept;
 
@@ -32,13 +33,13 @@ class PelcoPEncoder final {
     PelcoPFrame frame;
   };
 
-  std::int32_t sendFixedFrame(const Command& command, ControlRequest& request) const noexcept;
-  std::int32_t sendStopSequence(const Command& command, ControlRequest& request) const noexcept;
-  std::int32_t move(const Command& command, ControlRequest& request) const noexcept;
-  std::int32_t goToPreset(const Command& command, ControlRequest& request) const noexcept;
-  std::int32_t setPreset(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t writeFixedFrame(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t writeStopSequence(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t writeMove(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t writeGoToPreset(const Command& command, ControlRequest& request) const noexcept;
+  std::int32_t writeSetPreset(const Command& command, ControlRequest& request) const noexcept;
 
-  static const Command* findCommand(std::int32_t code) noexcept;
+  static const Command* commandFor(std::int32_t code) noexcept;
 };
 
 }  // namespace pelcop

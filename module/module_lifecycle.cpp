@@ -39,4 +39,13 @@ ModuleLifecycle& moduleLifecycle() noexcept {
   return theModule;
 }
 
+std::int32_t controlCall(const ModuleLifecycle& module, std::int32_t code,
+                         ControlRequest* request) noexcept {
+  const PelcoPEncoder* encoder = module.encoder();
+  if (request == nullptr || encoder == nullptr) {
+    return nothingToSend;
+  }
+  return encoder->encode(code, *request);
+}
+
 }  // namespace pelcop

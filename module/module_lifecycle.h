@@ -38,6 +38,11 @@ class ModuleLifecycle {
 // The instance the library's load and unload hooks drive.
 ModuleLifecycle& moduleLifecycle() noexcept;
 
+// The body of GetControlCode against a given module state: 0 without touching anything for a null
+// request or a module without an encoder, else the encoder's answer.
+std::int32_t controlCall(const ModuleLifecycle& module, std::int32_t code,
+                         ControlRequest* request) noexcept;
+
 }  // namespace pelcop
 
 #endif

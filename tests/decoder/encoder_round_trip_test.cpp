@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/stream_decoding.h"
+#include "decoder/stream_decoder.h"
 #include "encoder/pelco_p_encoder.h"
 
 namespace pelcop::decoder {
@@ -44,15 +44,18 @@ const std::map<std::int32_t, std::vector<std::string>> fixedCommands = {
 // Encodes one command and checks that its bytes decode, frame by frame, to `meanings`.
 void expectDecodesTo(std::int32_t code, ControlRequest request,
                      const std::vector<std::string>& meanings) {
-  ASSERT_EQ(PelcoPEncoder{}.encode(code, request), bytesWritten) << "code " << code;
+  ASSERT_EQ(PelcoPEncoder{}.encode(code, request), framesWritten) << "code " << code;
   const std::span<const std::uint8_t> bytes(request.code,
                                             static_cast<std::size_t>(request.codeLength));
-  std::vector<StreamFinding> expected;
+  const std::vector<Finding> findings = decodeStream(bytes);
+  ASSERT_EQ(findings.size(), meanings.size()) << "code " << code;
   for (std::size_t i = 0; i < meanings.size(); ++i) {
-    expected.push_back({i * PelcoPFrame::size, false,
-                        "address " + std::to_string(request.address) + ": " + meanings[i]});
+    EXPECT_EQ(findings[i].kind, FindingKind::frame) << "code " << code;
+    EXPECT_EQ(findings[i].offset, i * PelcoPFrame::size) << "code " << code;
+    EXPECT_EQ(describeFinding(findings[i]),
+              "address " + std::to_string(request.address) + ": " + meanings[i])
+        << "code " << code;
   }
-  EXPECT_EQ(decodeStream(bytes), expected) << "code " << code;
 }
 
 ControlRequest requestFor(std::uint8_t address) {

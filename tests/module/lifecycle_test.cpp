@@ -4,7 +4,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "module/control_call.h"
 #include "module/module_lifecycle.h"
 #include "tests/support/request_testing.h"
 

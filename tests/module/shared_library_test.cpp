@@ -1,8 +1,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "pelcop.h"
 #include "tests/support/request_testing.h"
 
@@ -28,18 +26,11 @@ class SharedLibrary : public ::testing::Test {
         reinterpret_cast<GetControlCodeFunction>(dlsym(handle, "GetControlCode"));
     ASSERT_NE(getControlCode, nullptr);
 
-    ControlRequest move = testing::sentinelRequest({.address = 3, .panSpeed = -50});
-    EXPECT_EQ(getControlCode(PELCOP_CODE_MOVE, &move), 1);
-    EXPECT_EQ(testing::writtenHex(move), "A0 03 00 04 1F 00 AF 17");
-
-    ControlRequest stop = testing::sentinelRequest({.address = 1});
-    EXPECT_EQ(getControlCode(PELCOP_CODE_STOP, &stop), 1);
-    EXPECT_EQ(testing::writtenHex(stop), testing::repeatFrame("A0 01 00 00 00 00 AF 0E", 3));
-
-    ControlRequest refused = testing::sentinelRequest({.preset = 257});
-    refused.codeLength = 5;
-    EXPECT_EQ(getControlCode(PELCOP_CODE_GO_TO_PRESET, &refused), 0);
-    EXPECT_EQ(refused.codeLength, 5);
+    for (const KnownFrame& row : knownFrames) {
+      ControlRequest request = testing::sentinelRequestFor(row);
+      const std::int32_t result = getControlCode(row.code, &request);
+      testing::expectKnownAnswer(row, result, request);
+    }
     EXPECT_EQ(getControlCode(PELCOP_CODE_STOP, nullptr), 0);
   }
 };

@@ -1,6 +1,8 @@
 #ifndef PELCOP_TESTS_SUPPORT_REQUEST_TESTING_H
 #define PELCOP_TESTS_SUPPORT_REQUEST_TESTING_H
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,13 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "decoder/hex_text.h"
 #include "pelcop.h"
+#include "protocol/hex_text.h"
+#include "tests/support/known_frames.h"
 
 namespace pelcop::testing {
 
 // A byte no encoder writes by accident into a record that is otherwise zero-filled.
 constexpr std::uint8_t sentinel = 0x5A;
+constexpr std::int32_t sentinelLength = 0x5A5A5A5A;
 
 // Every code of the command set.
 inline const std::vector<std::int32_t> commandCodes = {21, 22, 23, 24, 31, 32, 33, 34, 35, 36, 37,
@@ -38,6 +42,10 @@ inline ControlRequest sentinelRequest(RequestInputs inputs = {}) {
   return request;
 }
 
+inline ControlRequest sentinelRequestFor(const KnownFrame& row) {
+  return sentinelRequest({row.address, row.preset, row.panSpeed, row.tiltSpeed});
+}
+
 inline std::vector<std::uint8_t> recordBytes(const ControlRequest& request) {
   const auto* first = reinterpret_cast<const std::uint8_t*>(&request);
   return {first, first + sizeof request};
@@ -46,16 +54,26 @@ inline std::vector<std::uint8_t> recordBytes(const ControlRequest& request) {
 // The bytes the module wrote, as "A0 03 ..." with a space between bytes and frames alike.
 inline std::string writtenHex(const ControlRequest& request) {
   const auto length = std::min(static_cast<std::size_t>(request.codeLength), sizeof request.code);
-  return decoder::formatHexBytes({request.code, length});
+  return formatHexBytes({request.code, length});
 }
 
-// A frame written out `times` times, as writtenHex shows the stop sequence.
-inline std::string repeatFrame(const std::string& frame, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) {
-    text += (i == 0 ? "" : " ") + frame;
+// Checks the answer to a row's call on its sentinel request: the result, the length, the bytes,
+// and that the inputs and every byte behind the output are as the host left them.
+inline void expectKnownAnswer(const KnownFrame& row, std::int32_t result,
+                              const ControlRequest& request) {
+  SCOPED_TRACE(row.name);
+  const ControlRequest before = sentinelRequestFor(row);
+  EXPECT_EQ(result, row.result);
+  EXPECT_EQ(request.codeLength,
+            row.codeLength == KNOWN_FRAME_LENGTH_UNTOUCHED ? sentinelLength : row.codeLength);
+  EXPECT_EQ(std::memcmp(&request, &before, offsetof(ControlRequest, code)), 0)
+      << "an input field was written";
+  const HexTextResult expected = parseHexText(row.frames);
+  ASSERT_TRUE(expected.succeeded()) << expected.error;
+  EXPECT_EQ(formatHexBytes({request.code, expected.bytes.size()}), formatHexBytes(expected.bytes));
+  for (std::size_t i = expected.bytes.size(); i < sizeof request.code; ++i) {
+    ASSERT_EQ(request.code[i], sentinel) << "code[" << i << "] was written";
   }
-  return text;
 }
 
 }  // namespace pelcop::testing

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "pelcop.h"
+#include "tests/support/known_frames.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tools/pelcop/encode_command.h"
 
 namespace pelcop {
 namespace {
@@ -26,41 +31,76 @@ std::string lines(const std::string& frame, int times) {
   return text;
 }
 
-struct Encoding {
-  std::vector<std::string> arguments;
-  std::string output;
-};
-
-TEST(PelcopTool, PrintsTheModulesFramesOnePerLine) {
-  const Encoding cases[] = {
-      {{"--address", "3", "move", "-50", "0"}, "A0 03 00 04 1F 00 AF 17\n"},
-      {{"--address=3", "move", "+50", "0"}, "A0 03 00 02 1F 00 AF 11\n"},
-      {{"--address", "1", "stop"}, lines("A0 01 00 00 00 00 AF 0E", 3)},
-      {{"zoom-tele"}, "A0 00 00 20 00 00 AF 2F\n"},
-      {{"zoom-wide"}, "A0 00 00 40 00 00 AF 4F\n"},
-      {{"focus-far"}, "A0 00 01 00 00 00 AF 0E\n"},
-      {{"focus-near"}, "A0 00 02 00 00 00 AF 0D\n"},
-      {{"--address", "5", "iris-open"}, "A0 05 04 00 00 00 AF 0E\n"},
-      {{"iris-close"}, "A0 00 08 00 00 00 AF 07\n"},
-      {{"--address", "2", "preset-go", "256"}, "A0 02 00 07 00 00 AF 0A\n"},
-      {{"--address", "2", "preset-set", "300"}, "A0 02 00 03 00 2C AF 22\n"},
-      {{"aux2-set"}, "A0 00 00 09 00 02 AF 04\n"},
-      {{"aux2-clear"}, "A0 00 00 0B 00 02 AF 06\n"},
-      {{"preset-go-99"}, "A0 00 00 07 00 63 AF 6B\n"},
-      {{"preset-go-96"}, "A0 00 00 07 00 60 AF 68\n"},
-      {{"preset-set-92"}, "A0 00 00 03 00 5C AF 50\n"},
-      {{"preset-set-93"}, "A0 00 00 03 00 5D AF 51\n"},
-      {{"--address", "255", "code", "34"}, lines("A0 FF 00 00 00 00 AF F0", 3)},
-      {{"code", "60", "--pan", "101", "--tilt", "-101"}, "A0 00 00 12 3F 3F AF 1D\n"},
-      {{"code", "62", "--preset", "1"}, "A0 00 00 07 00 01 AF 09\n"},
-  };
-  for (const Encoding& encoding : cases) {
-    const ProgramResult result = runPelcop(encoding.arguments);
-    SCOPED_TRACE(::testing::PrintToString(encoding.arguments));
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, encoding.output);
-    EXPECT_EQ(result.errors, "");
+// The frames as the tool prints them: one frame a line.
+std::string printedFrames(const KnownFrame& row) {
+  std::string text;
+  const std::string frames = row.frames;
+  for (std::size_t first = 0; first < frames.size(); first += std::size_t{3} * PELCOP_FRAME_SIZE) {
+    text += frames.substr(first, std::size_t{3} * PELCOP_FRAME_SIZE - 1) + "\n";
   }
+  return text;
+}
+
+// Every known call through `code N`, as a host sends it: the frames, or the refusal.
+TEST(PelcopTool, AnswersEveryKnownCallAsTheModuleDoes) {
+  for (const KnownFrame& row : knownFrames) {
+    SCOPED_TRACE(row.name);
+    const ProgramResult result =
+        runPelcop({"--address", std::to_string(row.address), "code", std::to_string(row.code),
+                   "--preset", std::to_string(row.preset), "--pan", std::to_string(row.panSpeed),
+                   "--tilt", std::to_string(row.tiltSpeed)});
+    EXPECT_EQ(result.exitCode, row.result == 1 ? 0 : 1) << result.errors;
+    EXPECT_EQ(result.output, printedFrames(row));
+  }
+}
+
+// The arguments that give a command of the tool the inputs of a row, if it takes them.
+std::optional<std::vector<std::string>> argumentsFor(const tool::ToolCommand& command,
+                                                     const KnownFrame& row) {
+  if (command.code != row.code) {
+    return std::nullopt;
+  }
+  std::vector<std::string> arguments{"--address", std::to_string(row.address),
+                                     std::string(command.name)};
+  switch (command.inputs) {
+    case tool::CommandInputs::none:
+      return arguments;
+    case tool::CommandInputs::panAndTilt:
+      arguments.insert(arguments.end(),
+                       {std::to_string(row.panSpeed), std::to_string(row.tiltSpeed)});
+      return arguments;
+    case tool::CommandInputs::preset:
+      arguments.push_back(std::to_string(row.preset));
+      return arguments;
+    case tool::CommandInputs::anyCode:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+TEST(PelcopTool, EveryNamedCommandPrintsTheFramesOfItsCode) {
+  for (const tool::ToolCommand& command : tool::toolCommands()) {
+    if (command.inputs == tool::CommandInputs::anyCode) {
+      continue;
+    }
+    SCOPED_TRACE(std::string(command.name));
+    int checked = 0;
+    for (const KnownFrame& row : knownFrames) {
+      if (const auto arguments = argumentsFor(command, row)) {
+        const ProgramResult result = runPelcop(*arguments);
+        EXPECT_EQ(result.exitCode, row.result == 1 ? 0 : 1) << row.name << ": " << result.errors;
+        EXPECT_EQ(result.output, printedFrames(row)) << row.name;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 0) << "no known frame has the code of this command";
+  }
+}
+
+TEST(PelcopTool, TakesSignedSpeedsAndOptionValuesAfterAnEqualsSign) {
+  const ProgramResult result = runPelcop({"--address=3", "move", "+50", "0"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, "A0 03 00 02 1F 00 AF 11\n");
 }
 
 struct Failure {
@@ -79,6 +119,17 @@ TEST(PelcopTool, ReportsEveryFailureOnStderrWithItsExitCode) {
       // Bad arguments.
       {{}, 2, "missing command"},
       {{"pan-left"}, 2, "unknown command 'pan-left'"},
+      {{"--help", "stop"}, 2, "--help takes no other arguments"},
+      {{"--version", "--help"}, 2, "--version takes no other arguments"},
+      {{"--address", "3", "--module", "/x", "decode", "A0", "01", "00", "00", "00", "00", "AF",
+        "0E"},
+       2,
+       "pelcop decode: --address does not go with decode"},
+      {{"--raw", "x", "stop"}, 2, "--raw does not go with commands that encode"},
+      {{"code", "60", "--raw", "x"}, 2, "--raw does not go with code"},
+      {{"move", std::string(100000, '7'), "0"},
+       2,
+       "move PAN: '77777777777777777777777777777777...' (100000 characters) is out of range"},
       {{"--speed", "3", "stop"}, 2, "unknown option '--speed'"},
       {{"move", "10"}, 2, "move: missing TILT"},
       {{"preset-go"}, 2, "preset-go: missing N"},
@@ -96,7 +147,7 @@ TEST(PelcopTool, ReportsEveryFailureOnStderrWithItsExitCode) {
        2,
        "preset-set N: '99999999999999999999' is out of range"},
       {{"code", "60", "--pan"}, 2, "--pan: missing value"},
-      {{"code", "60", "--speed", "3"}, 2, "code: unexpected argument '--speed'"},
+      {{"code", "60", "--speed", "3"}, 2, "unknown option '--speed'"},
       {{"code"}, 2, "code: missing N"},
       {{"--device", "/dev/null", "--baud", "1200", "stop"},
        2,
@@ -107,7 +158,7 @@ TEST(PelcopTool, ReportsEveryFailureOnStderrWithItsExitCode) {
       {{"--device"}, 2, "--device: missing value"},
       {{"--quiet", "stop"}, 2, "--quiet: only with --device"},
       {{"--repeat", "3", "--baud", "9600", "stop"}, 2, "--repeat: only with --device"},
-      {{"--device", "/dev/null", "decode", "A0"}, 2, "decode: --device only goes with"},
+      {{"--device", "/dev/null", "decode", "A0"}, 2, "--device does not go with decode"},
       // The module cannot be used.
       {{"--module", "/nonexistent/libpelcop.so.1", "stop"},
        3,

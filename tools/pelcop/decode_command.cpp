@@ -1,140 +1,111 @@
 #include "tools/pelcop/decode_command.h"
 
-#include <fstream>
-#include <istream>
-#include <iterator>
-#include <optional>
-#include <ostream>
-#include <string_view>
-#include <utility>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-#include "decoder/hex_text.h"
-#include "decoder/stream_decoding.h"
+#include "decoder/stream_decoder.h"
+#include "protocol/hex_text.h"
+#include "tools/pelcop/arguments.h"
+#include "tools/pelcop/stream_io.h"
 
 namespace pelcop::tool {
 namespace {
 
-constexpr int allBytesInValidFrames = 0;
-constexpr int invalidBytesFound = 1;
-constexpr int unusableArguments = 2;
+constexpr std::size_t readSize = std::size_t{64} * 1024;
 
-constexpr std::string_view usage =
-    "usage: pelcop decode HEX...\n"
-    "       pelcop decode -\n"
-    "       pelcop decode --raw FILE\n"
-    "\n"
-    "Describes the Pelco-P frames in captured bytes, one line per frame, and reports on standard\n"
-    "error the bytes that belong to no valid frame, with their offsets.\n"
-    "\n"
-    "  HEX...      hex bytes in either case, with or without spaces: A0 03 00 04 1F 00 AF 17\n"
-    "  -           read hex text from standard input\n"
-    "  --raw FILE  read raw binary bytes from FILE, or from standard input when FILE is -\n"
-    "  --help      show this text\n"
-    "\n"
-    "Exit status: 0 when every byte belongs to a valid frame, 1 when some bytes did not,\n"
-    "2 for unusable arguments.\n";
+// Writes each finding as it is made: frames to the output, problems to the errors.
+class FindingPrinter {
+ public:
+  explicit FindingPrinter(ToolStreams& streams) : streams_(streams) {}
 
-constexpr std::string_view standardInputName = "-";
+  void print(const decoder::Finding& finding) {
+    if (finding.isProblem()) {
+      problemFound_ = true;
+      streams_.errors << "error: offset " << finding.offset << ": "
+                      << decoder::describeFinding(finding);
+      streams_.errors.endLine();
+    } else {
+      streams_.output << "offset " << finding.offset << ": " << decoder::describeFinding(finding);
+      streams_.output.endLine();
+    }
+  }
 
-std::string readAll(std::istream& stream) {
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  int exitCode() const noexcept { return problemFound_ ? exitRefusedOrInvalid : exitSuccess; }
+
+ private:
+  ToolStreams& streams_;
+  bool problemFound_ = false;
+};
+
+void decodeRawInput(const std::string& name, int standardInput, decoder::StreamDecoder& decoder) {
+  InputFile input(name, standardInput);
+  std::vector<std::uint8_t> buffer(readSize);
+  for (;;) {
+    const std::span<const std::uint8_t> chunk = input.read(buffer);
+    if (chunk.empty()) {
+      return;
+    }
+    decoder.feed(chunk);
+  }
 }
 
-std::vector<std::uint8_t> toBytes(const std::string& text) {
-  return {text.begin(), text.end()};
+std::string readWholeText(int standardInput) {
+  InputFile input(std::string(InputFile::standardInputName), standardInput);
+  std::string text;
+  std::array<std::uint8_t, readSize> buffer{};
+  for (;;) {
+    const std::span<const std::uint8_t> chunk = input.read(buffer);
+    if (chunk.empty()) {
+      return text;
+    }
+    text.append(chunk.begin(), chunk.end());
+  }
 }
 
-// The bytes to decode, or nothing after an error has been written.
-std::optional<std::vector<std::uint8_t>> readRawBytes(const std::string& source,
-                                                      std::istream& input, std::ostream& errors) {
-  if (source == standardInputName) {
-    return toBytes(readAll(input));
-  }
-  std::ifstream file(source, std::ios::binary);
-  if (!file) {
-    errors << "pelcop decode: cannot open " << source << "\n";
-    return std::nullopt;
-  }
-  std::string contents = readAll(file);
-  if (file.bad()) {
-    errors << "pelcop decode: cannot read " << source << "\n";
-    return std::nullopt;
-  }
-  return toBytes(contents);
-}
-
-std::optional<std::vector<std::uint8_t>> readHexBytes(const std::string& text,
-                                                      std::ostream& errors) {
-  decoder::HexTextResult parsed = decoder::parseHexText(text);
+void decodeHexText(const std::string& text, decoder::StreamDecoder& decoder) {
+  const HexTextResult parsed = parseHexText(text);
   if (!parsed.succeeded()) {
-    errors << "pelcop decode: " << parsed.error << "\n";
-    return std::nullopt;
+    throw UsageError(parsed.error);
   }
-  return std::move(parsed.bytes);
-}
-
-std::string joinWords(const std::vector<std::string>& words) {
-  std::string joined;
-  for (const std::string& word : words) {
-    joined += joined.empty() ? word : " " + word;
-  }
-  return joined;
-}
-
-bool looksLikeOption(const std::string& argument) {
-  return argument.size() > 1 && argument.front() == '-';
-}
-
-std::optional<std::vector<std::uint8_t>> readRequestedBytes(
-    const std::vector<std::string>& arguments, std::istream& input, std::ostream& errors) {
-  if (arguments.front() == "--raw") {
-    if (arguments.size() != 2) {
-      errors << "pelcop decode: --raw takes one FILE, or - for standard input\n" << usage;
-      return std::nullopt;
-    }
-    return readRawBytes(arguments[1], input, errors);
-  }
-  if (arguments.front() == standardInputName) {
-    if (arguments.size() != 1) {
-      errors << "pelcop decode: - reads standard input and takes no hex bytes after it\n" << usage;
-      return std::nullopt;
-    }
-    return readHexBytes(readAll(input), errors);
-  }
-  for (const std::string& argument : arguments) {
-    if (looksLikeOption(argument)) {
-      errors << "pelcop decode: unknown option " << argument << "\n" << usage;
-      return std::nullopt;
-    }
-  }
-  return readHexBytes(joinWords(arguments), errors);
+  decoder.feed(parsed.bytes);
 }
 
 }  // namespace
 
-int runDecodeCommand(const std::vector<std::string>& arguments, std::istream& input,
-                     std::ostream& output, std::ostream& errors) {
-  if (arguments.empty()) {
-    errors << usage;
-    return unusableArguments;
+int runDecodeCommand(ArgumentCursor& arguments, ToolStreams& streams) {
+  std::optional<std::string> rawInput;
+  bool hexFromInput = false;
+  std::string hexWords;
+  while (!arguments.done()) {
+    if (auto raw = arguments.takeOption("--raw")) {
+      rawInput = *raw;
+    } else if (arguments.peek() == InputFile::standardInputName) {
+      arguments.take();
+      hexFromInput = true;
+    } else if (arguments.atOption()) {
+      arguments.refuseNext();
+    } else {
+      hexWords += arguments.take() + " ";
+    }
   }
-  if (arguments.size() == 1 && (arguments.front() == "--help" || arguments.front() == "-h")) {
-    output << usage;
-    return allBytesInValidFrames;
+  const int sources = (rawInput ? 1 : 0) + (hexFromInput ? 1 : 0) + (hexWords.empty() ? 0 : 1);
+  if (sources != 1) {
+    throw UsageError(sources == 0 ? "nothing to decode: give HEX..., - or --raw FILE"
+                                  : "give one of HEX..., - or --raw FILE");
   }
-  const std::optional<std::vector<std::uint8_t>> bytes =
-      readRequestedBytes(arguments, input, errors);
-  if (!bytes) {
-    return unusableArguments;
+
+  FindingPrinter printer(streams);
+  decoder::StreamDecoder decoder(
+      [&printer](const decoder::Finding& finding) { printer.print(finding); });
+  if (rawInput) {
+    decodeRawInput(*rawInput, streams.input, decoder);
+  } else {
+    decodeHexText(hexFromInput ? readWholeText(streams.input) : hexWords, decoder);
   }
-  bool problemFound = false;
-  for (const decoder::StreamFinding& finding : decoder::decodeStream(*bytes)) {
-    std::ostream& destination = finding.isProblem ? errors : output;
-    destination << (finding.isProblem ? "error: offset " : "offset ") << finding.offset << ": "
-                << finding.text << "\n";
-    problemFound = problemFound || finding.isProblem;
-  }
-  return problemFound ? invalidBytesFound : allBytesInValidFrames;
+  decoder.finish();
+  return printer.exitCode();
 }
 
 }  // namespace pelcop::tool

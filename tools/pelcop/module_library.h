@@ -28,6 +28,7 @@ class ModuleLibrary {
   std::int32_t getControlCode(std::int32_t code, ControlRequest& request) const {
     return getControlCode_(code, &request);
   }
+  GetControlCodeFunction function() const noexcept { return getControlCode_; }
 
  private:
   void* handle_ = nullptr;

@@ -56,6 +56,15 @@ int millisecondsUntil(steady_clock::time_point deadline) {
 
 }  // namespace
 
+std::string supportedRatesText() {
+  std::string text = "(";
+  for (std::size_t i = 0; i < supportedBaudRates.size(); ++i) {
+    const bool last = i + 1 == supportedBaudRates.size();
+    text += (i == 0 ? "" : last ? " or " : ", ") + std::to_string(supportedBaudRates[i]);
+  }
+  return text + ")";
+}
+
 SerialLine::SerialLine(const std::string& devicePath, int baudRate, milliseconds sendMargin)
     : devicePath_(devicePath),
       baudRate_(baudRate),

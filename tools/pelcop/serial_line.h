@@ -20,6 +20,9 @@ class DeviceError : public std::runtime_error {
 inline constexpr std::array<int, 3> supportedBaudRates{2400, 4800, 9600};
 inline constexpr int defaultBaudRate = 4800;
 
+// "(2400, 4800 or 9600)", for messages.
+std::string supportedRatesText();
+
 // A serial line opened raw at 8 data bits, no parity, one stop bit and no flow control, so that
 // every byte leaves exactly as given. Closed when the object goes.
 class SerialLine {

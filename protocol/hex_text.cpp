@@ -1,9 +1,9 @@
-#include "decoder/hex_text.h"
+#include "protocol/hex_text.h"
 
 #include <array>
 #include <optional>
 
-namespace pelcop::decoder {
+namespace pelcop {
 namespace {
 
 constexpr std::array<char, 16> upperDigits = {'0', '1', '2', '3', '4', '5', '6', '7',
@@ -36,7 +36,7 @@ std::string notHexError(std::string_view word, char offender) {
     return "the text holds the byte " + formatHexByte(static_cast<std::uint8_t>(offender)) +
            ", which is not a hex digit";
   }
-  return "\"" + std::string(word) + "\" is not hex: '" + offender + "' is not a hex digit";
+  return quotedExcerpt(word) + " is not hex: '" + offender + "' is not a hex digit";
 }
 
 // Appends the bytes of one word to `bytes`, or returns why the word is not whole hex bytes.
@@ -47,7 +47,7 @@ std::string appendWord(std::string_view word, std::vector<std::uint8_t>& bytes) 
     }
   }
   if (word.size() % 2 != 0) {
-    return "\"" + std::string(word) + "\" has an odd number of hex digits";
+    return quotedExcerpt(word) + " has an odd number of hex digits";
   }
   for (std::size_t i = 0; i < word.size(); i += 2) {
     bytes.push_back(
@@ -96,4 +96,20 @@ std::string formatHexByte(std::uint8_t byte) {
   return "0x" + formatHexBytes({&byte, 1});
 }
 
-}  // namespace pelcop::decoder
+std::string quotedExcerpt(std::string_view text) {
+  constexpr std::size_t longestWhole = 40;
+  constexpr std::size_t shownOfLonger = 32;
+  const bool whole = text.size() <= longestWhole;
+  std::string quoted = "'";
+  for (const char character : whole ? text : text.substr(0, shownOfLonger)) {
+    if (isPrintable(character)) {
+      quoted += character;
+    } else {
+      quoted += "\\x" + formatHexBytes({reinterpret_cast<const std::uint8_t*>(&character), 1});
+    }
+  }
+  quoted += whole ? "'" : "...' (" + std::to_string(text.size()) + " characters)";
+  return quoted;
+}
+
+}  // namespace pelcop

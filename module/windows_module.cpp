@@ -1,9 +1,11 @@
-// The Windows loader's notifications: process attach and detach run the module's attach and detach
-// steps; thread attach and detach leave the module as it is.
+// The module's boundary on Windows: the loader's notifications, where process attach and detach
+// run the module's attach and detach steps and thread attach and detach leave it as it is, and
+// GetControlCode, which pelcop.def exports under its plain name.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "module/module_lifecycle.h"
+#include "pelcop.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID /*reserved*/) {
   switch (reason) {
@@ -18,4 +20,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID /*rese
   }
   // Loading never fails on the module's account: without an encoder it answers 0 to every call.
   return TRUE;
+}
+
+extern "C" PELCOP_API(int32_t) GetControlCode(int32_t code, ControlRequest* request) {
+  return pelcop::controlCall(pelcop::moduleLifecycle(), code, request);
 }

@@ -1,5 +1,5 @@
-#ifndef PELCOP_DECODER_HEX_TEXT_H
-#define PELCOP_DECODER_HEX_TEXT_H
+#ifndef PELCOP_PROTOCOL_HEX_TEXT_H
+#define PELCOP_PROTOCOL_HEX_TEXT_H
 
 #include <cstdint>
 #include <span>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelcop::decoder {
+namespace pelcop {
 
 // Bytes read from hex text, or why the text is not hex.
 struct HexTextResult {
@@ -27,6 +27,11 @@ std::string formatHexBytes(std::span<const std::uint8_t> bytes);
 // "0x0F": one byte as it appears in descriptions.
 std::string formatHexByte(std::uint8_t byte);
 
-}  // namespace pelcop::decoder
+// Text quoted for a message, in single quotes: whole when short, else its start and its length,
+// so that a message never repeats megabytes of bad input. Bytes that are not printable are shown
+// in hex.
+std::string quotedExcerpt(std::string_view text);
+
+}  // namespace pelcop
 
 #endif

@@ -1,10 +1,11 @@
-#include "decoder/frame_description.h"
+#include "protocol/frame_meaning.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
-namespace pelcop::decoder {
+namespace pelcop {
 namespace {
 
 struct DescribedFrame {
@@ -77,5 +78,36 @@ TEST(FrameAddress, IsTheByteOnTheLine) {
   EXPECT_EQ(describeFrame(makeFrame(0xFF, {})), "address 255: stop");
 }
 
+PelcoPFrame withChecksum(PelcoPFrame frame, std::uint8_t checksum) {
+  frame.bytes[PelcoPFrame::checksumIndex] = checksum;
+  return frame;
+}
+
+const PelcoPFrame panLeft = makeFrame(0x03, {0x00, 0x04, 0x1F, 0x00});  // checksum 0x17
+
+TEST(ChecksumDiagnosis, AcceptsTheExclusiveOrOfTheFirstSevenBytes) {
+  const ChecksumDiagnosis diagnosis = diagnoseChecksum(panLeft);
+  EXPECT_TRUE(diagnosis.matches());
+  EXPECT_EQ(diagnosis.expected, 0x17);
+  EXPECT_FALSE(diagnosis.computedWithoutStartAndEnd());
+}
+
+TEST(ChecksumDiagnosis, GivesTheChecksumAWrongFrameShouldCarry) {
+  const ChecksumDiagnosis diagnosis = diagnoseChecksum(withChecksum(panLeft, 0x42));
+  EXPECT_FALSE(diagnosis.matches());
+  EXPECT_EQ(diagnosis.received, 0x42);
+  EXPECT_EQ(diagnosis.expected, 0x17);
+  EXPECT_FALSE(diagnosis.computedWithoutStartAndEnd());
+  EXPECT_EQ(explainChecksum(diagnosis), "bad checksum 0x42, should be 0x17");
+}
+
+TEST(ChecksumDiagnosis, RecognisesAChecksumComputedWithoutStartAndEnd) {
+  const ChecksumDiagnosis diagnosis = diagnoseChecksum(withChecksum(panLeft, 0x03 ^ 0x04 ^ 0x1F));
+  EXPECT_TRUE(diagnosis.computedWithoutStartAndEnd());
+  EXPECT_EQ(explainChecksum(diagnosis),
+            "bad checksum 0x18, should be 0x17 (0x18 is the checksum computed without STX and "
+            "ETX)");
+}
+
 }  // namespace
-}  // namespace pelcop::decoder
+}  // namespace pelcop

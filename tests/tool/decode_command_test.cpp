@@ -1,33 +1,21 @@
-#include "tools/pelcop/decode_command.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace pelcop::tool {
+#include "tests/support/program_run.h"
+
+namespace pelcop {
 namespace {
 
-// One run of the decode command on string streams.
-struct DecodeRun {
-  int exitCode = -1;
-  std::string output;
-  std::string errors;
-};
+using DecodeRun = testing::ProgramResult;
 
-DecodeRun runDecode(const std::vector<std::string>& arguments, const std::string& input = "") {
-  std::istringstream inputStream(input);
-  std::ostringstream output;
-  std::ostringstream errors;
-  DecodeRun run;
-  run.exitCode = runDecodeCommand(arguments, inputStream, output, errors);
-  run.output = output.str();
-  run.errors = errors.str();
-  return run;
+// One run of `pelcop decode` with these arguments and this standard input.
+DecodeRun runDecode(std::vector<std::string> arguments, const std::string& input = "") {
+  arguments.insert(arguments.begin(), "decode");
+  return testing::runProgram(PELCOP_TOOL_PATH, arguments, input);
 }
 
 constexpr const char* panLeftLine = "offset 0: address 3: pan left at speed 31\n";
@@ -61,7 +49,7 @@ TEST(DecodeCommand, ReadsRawBytesFromStandardInput) {
 
 TEST(DecodeCommand, ReadsRawBytesFromAFile) {
   const std::filesystem::path path =
-      std::filesystem::path(testing::TempDir()) / "pelcop_decode_capture.bin";
+      std::filesystem::path(::testing::TempDir()) / "pelcop_decode_capture.bin";
   {
     std::ofstream file(path, std::ios::binary);
     file.write("\xA0\x03\x00\x04\x1F\x00\xAF\x17\x5A", 9);
@@ -95,7 +83,7 @@ TEST(DecodeCommand, AcceptsAnEmptyStandardInput) {
 TEST(DecodeCommand, PrintsItsUsageOnRequest) {
   const DecodeRun run = runDecode({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output.rfind("usage: pelcop decode HEX...\n", 0), 0u) << run.output;
+  EXPECT_EQ(run.output.rfind("Usage: pelcop decode HEX...", 0), 0u) << run.output;
   EXPECT_EQ(run.errors, "");
 }
 
@@ -105,7 +93,7 @@ struct UnusableArguments {
   std::string firstErrorLine;
 };
 
-class DecodeCommandRefuses : public testing::TestWithParam<UnusableArguments> {};
+class DecodeCommandRefuses : public ::testing::TestWithParam<UnusableArguments> {};
 
 TEST_P(DecodeCommandRefuses, WithExitCode2AndNothingDecoded) {
   const DecodeRun run = runDecode(GetParam().arguments, GetParam().input);
@@ -116,25 +104,28 @@ TEST_P(DecodeCommandRefuses, WithExitCode2AndNothingDecoded) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, DecodeCommandRefuses,
-    testing::Values(
-        UnusableArguments{{}, "", "usage: pelcop decode HEX..."},
+    ::testing::Values(
+        UnusableArguments{{}, "", "pelcop decode: nothing to decode: give HEX..., - or --raw FILE"},
         UnusableArguments{
-            {"A0", "0G"}, "", "pelcop decode: \"0G\" is not hex: 'G' is not a hex digit"},
+            {"A0", "0G"}, "", "pelcop decode: '0G' is not hex: 'G' is not a hex digit"},
         UnusableArguments{
-            {"A0", "003"}, "", "pelcop decode: \"003\" has an odd number of hex digits"},
+            {"A0", "003"}, "", "pelcop decode: '003' has an odd number of hex digits"},
         UnusableArguments{
-            {"-"}, "A0 03 zz", "pelcop decode: \"zz\" is not hex: 'z' is not a hex digit"},
+            {"-"}, "A0 03 zz", "pelcop decode: 'zz' is not hex: 'z' is not a hex digit"},
+        UnusableArguments{{"--raw"}, "", "pelcop decode: --raw: missing value"},
         UnusableArguments{
-            {"--raw"}, "", "pelcop decode: --raw takes one FILE, or - for standard input"},
-        UnusableArguments{{"--raw", "a", "b"},
+            {"--raw", "a", "b"}, "", "pelcop decode: give one of HEX..., - or --raw FILE"},
+        UnusableArguments{{"--raw", "no/such/capture.bin"},
                           "",
-                          "pelcop decode: --raw takes one FILE, or - for standard input"},
+                          "pelcop decode: cannot open no/such/capture.bin: No such file or "
+                          "directory"},
+        UnusableArguments{{"-", "A0"}, "", "pelcop decode: give one of HEX..., - or --raw FILE"},
+        UnusableArguments{{"A0", "--hex"}, "", "pelcop decode: unknown option '--hex'"},
+        // Options of other subcommands are refused, not ignored.
         UnusableArguments{
-            {"--raw", "no/such/capture.bin"}, "", "pelcop decode: cannot open no/such/capture.bin"},
-        UnusableArguments{{"-", "A0"},
-                          "",
-                          "pelcop decode: - reads standard input and takes no hex bytes after it"},
-        UnusableArguments{{"A0", "--hex"}, "", "pelcop decode: unknown option --hex"}));
+            {"--address", "3", "A0"}, "", "pelcop decode: --address does not go with decode"},
+        UnusableArguments{
+            {"--module=/x", "A0"}, "", "pelcop decode: --module does not go with decode"}));
 
 }  // namespace
-}  // namespace pelcop::tool
+}  // namespace pelcop

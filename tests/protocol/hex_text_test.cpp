@@ -1,4 +1,4 @@
-#include "decoder/hex_text.h"
+#include "protocol/hex_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pelcop::decoder {
+namespace pelcop {
 namespace {
 
 struct ReadableText {
@@ -46,11 +46,14 @@ TEST_P(HexTextIsRefused, WithAnErrorNamingTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     NonHexOrOddDigits, HexTextIsRefused,
-    testing::Values(RefusedText{"A0 0G 00", "\"0G\" is not hex: 'G' is not a hex digit"},
-                    RefusedText{"0xA0", "\"0xA0\" is not hex: 'x' is not a hex digit"},
-                    RefusedText{"A0,03", "\"A0,03\" is not hex: ',' is not a hex digit"},
-                    RefusedText{"A0 003", "\"003\" has an odd number of hex digits"},
-                    RefusedText{"A 003", "\"A\" has an odd number of hex digits"},
+    testing::Values(RefusedText{"A0 0G 00", "'0G' is not hex: 'G' is not a hex digit"},
+                    RefusedText{"0xA0", "'0xA0' is not hex: 'x' is not a hex digit"},
+                    RefusedText{"A0,03", "'A0,03' is not hex: ',' is not a hex digit"},
+                    RefusedText{"A0 003", "'003' has an odd number of hex digits"},
+                    RefusedText{"A 003", "'A' has an odd number of hex digits"},
+                    RefusedText{std::string(1000001, 'A'),
+                                "'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...' (1000001 characters) has an "
+                                "odd number of hex digits"},
                     RefusedText{std::string("A0\0"
                                             "03",
                                             5),
@@ -63,5 +66,13 @@ TEST(HexBytesAreFormatted, AsUpperCaseDigitPairs) {
   EXPECT_EQ(formatHexByte(0x0F), "0x0F");
 }
 
+TEST(BadTextIsQuoted, WholeWhenShortAndByItsStartAndLengthWhenLong) {
+  EXPECT_EQ(quotedExcerpt("fast"), "'fast'");
+  EXPECT_EQ(quotedExcerpt(std::string("a\tb", 3)), "'a\\x09b'");
+  EXPECT_EQ(quotedExcerpt(std::string(40, 'x')), "'" + std::string(40, 'x') + "'");
+  EXPECT_EQ(quotedExcerpt(std::string(41, 'x')),
+            "'" + std::string(32, 'x') + "...' (41 characters)");
+}
+
 }  // namespace
-}  // namespace pelcop::decoder
+}  // namespace pelcop

@@ -1,16 +1,35 @@
-#include "decoder/frame_description.h"
+#include "protocol/frame_meaning.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "decoder/extended_commands.h"
-#include "decoder/hex_text.h"
-#include "encoder/pelco_p_command_bits.h"
+#include "protocol/hex_text.h"
 
-namespace pelcop::decoder {
+namespace pelcop {
 namespace {
 
-constexpr std::uint8_t turboPanSpeed = 0x40;
+constexpr std::array<ExtendedCommand, 18> standardExtendedCommands = {{
+    {bits::setPreset, "set preset", true},
+    {bits::clearPreset, "clear preset", true},
+    {bits::goToPreset, "go to preset", true},
+    {bits::setAuxiliary, "set auxiliary", true},
+    {bits::clearAuxiliary, "clear auxiliary", true},
+    {0x0F, "remote reset", false},
+    {0x11, "set zone start", false},
+    {0x13, "set zone end", false},
+    {0x15, "write character to screen", false},
+    {0x17, "clear screen", false},
+    {0x19, "alarm acknowledge", false},
+    {0x1B, "zone scan on", false},
+    {0x1D, "zone scan off", false},
+    {0x1F, "set pattern start", false},
+    {0x21, "set pattern stop", false},
+    {0x23, "run pattern", false},
+    {0x25, "set zoom speed", false},
+    {0x27, "set focus speed", false},
+}};
 constexpr std::uint8_t knownData1Bits =
     bits::focusFar | bits::focusNear | bits::irisOpen | bits::irisClose;
 constexpr std::uint8_t knownData2Bits = bits::extendedCommandBit | bits::panRight | bits::panLeft |
@@ -48,7 +67,7 @@ std::string speedText(std::uint8_t speed, bool turboAllowed) {
   if (speed <= bits::topSpeed) {
     return "at speed " + std::to_string(speed);
   }
-  if (turboAllowed && speed == turboPanSpeed) {
+  if (turboAllowed && speed == bits::turboPanSpeed) {
     return "at turbo speed";
   }
   return "at out-of-range speed " + formatHexByte(speed);
@@ -147,12 +166,33 @@ std::string describeExtendedCommand(const FrameData& data) {
 
 }  // namespace
 
-std::string describeFrame(const PelcoPFrame& frame) {
-  const FrameData data{frame.bytes[2], frame.bytes[3], frame.bytes[4], frame.bytes[5]};
-  const std::string meaning = has(data.data2, bits::extendedCommandBit)
-                                  ? describeExtendedCommand(data)
-                                  : describeOrdinaryCommand(data);
-  return "address " + std::to_string(frame.bytes[1]) + ": " + meaning;
+std::optional<ExtendedCommand> findExtendedCommand(std::uint8_t number) noexcept {
+  const auto* found =
+      std::find_if(standardExtendedCommands.begin(), standardExtendedCommands.end(),
+                   [number](const ExtendedCommand& command) { return command.number == number; });
+  if (found == standardExtendedCommands.end()) {
+    return std::nullopt;
+  }
+  return *found;
 }
 
-}  // namespace pelcop::decoder
+std::string describeCommand(const FrameData& data) {
+  return has(data.data2, bits::extendedCommandBit) ? describeExtendedCommand(data)
+                                                   : describeOrdinaryCommand(data);
+}
+
+std::string describeFrame(const PelcoPFrame& frame) {
+  return "address " + std::to_string(frame.address()) + ": " + describeCommand(frame.data());
+}
+
+std::string explainChecksum(const ChecksumDiagnosis& diagnosis) {
+  std::string explanation = "bad checksum " + formatHexByte(diagnosis.received) + ", should be " +
+                            formatHexByte(diagnosis.expected);
+  if (diagnosis.computedWithoutStartAndEnd()) {
+    explanation +=
+        " (" + formatHexByte(diagnosis.received) + " is the checksum computed without STX and ETX)";
+  }
+  return explanation;
+}
+
+}  // namespace pelcop

@@ -1,0 +1,114 @@
+#include "tools/pelcop/stream_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/pelcop/tool.h"
+
+namespace pelcop::tool {
+namespace {
+
+constexpr std::size_t blockSize = std::size_t{64} * 1024;
+
+bool isTerminalOrPipe(int descriptor) {
+  struct stat status {};
+  return isatty(descriptor) != 0 || (fstat(descriptor, &status) == 0 &&
+                                     (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)));
+}
+
+}  // namespace
+
+std::string reasonFor(int error) {
+  return std::strerror(error);
+}
+
+Output::Output(int descriptor)
+    : descriptor_(descriptor), lineByLine_(isTerminalOrPipe(descriptor)) {
+  buffer_.reserve(blockSize);
+}
+
+Output& Output::operator<<(std::string_view text) {
+  buffer_.append(text);
+  if (buffer_.size() >= blockSize) {
+    flush();
+  }
+  return *this;
+}
+
+Output& Output::operator<<(char character) {
+  buffer_.push_back(character);
+  return *this;
+}
+
+Output& Output::operator<<(std::uint64_t number) {
+  return *this << std::string_view(std::to_string(number));
+}
+
+void Output::endLine() {
+  buffer_.push_back('\n');
+  if (lineByLine_ || buffer_.size() >= blockSize) {
+    flush();
+  }
+}
+
+void Output::flush() {
+  try {
+    writeOut(buffer_);
+  } catch (const ToolError&) {
+    // What could not be written is not tried again.
+    buffer_.clear();
+    throw;
+  }
+  buffer_.clear();
+}
+
+void Output::writeOut(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EPIPE) {
+        throw ToolError(exitUnavailable, "");
+      }
+      throw ToolError(exitUnavailable, "cannot write the output: " + reasonFor(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+InputFile::InputFile(const std::string& name, int standardInput)
+    : name_(name),
+      descriptor_(name == standardInputName ? standardInput
+                                            : ::open(name.c_str(), O_RDONLY | O_CLOEXEC)),
+      owned_(name != standardInputName) {
+  if (descriptor_ < 0) {
+    throw ToolError(exitUsage, "cannot open " + name + ": " + reasonFor(errno));
+  }
+}
+
+InputFile::~InputFile() {
+  if (owned_) {
+    ::close(descriptor_);
+  }
+}
+
+std::span<const std::uint8_t> InputFile::read(std::span<std::uint8_t> buffer) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor_, buffer.data(), buffer.size());
+    if (got >= 0) {
+      return buffer.first(static_cast<std::size_t>(got));
+    }
+    if (errno != EINTR) {
+      const std::string source = owned_ ? name_ : "standard input";
+      throw ToolError(exitUsage, "cannot read " + source + ": " + reasonFor(errno));
+    }
+  }
+}
+
+}  // namespace pelcop::tool
