@@ -149,15 +149,29 @@ TEST(PelcopTool, ReportsEveryFailureOnStderrWithItsExitCode) {
       {{"code", "60", "--pan"}, 2, "--pan: missing value"},
       {{"code", "60", "--speed", "3"}, 2, "unknown option '--speed'"},
       {{"code"}, 2, "code: missing N"},
-      {{"--device", "/dev/null", "--baud", "1200", "stop"},
+      {{"--device", "/dev/null", "--baud", "600", "stop"},
        2,
-       "--baud: '1200' is not a supported rate (2400, 4800 or 9600)"},
+       "--baud: '600' is not a supported rate (1200, 2400, 4800, 9600 or 19200)"},
+      {{"--connect", "tcp:127.0.0.1:4001", "--baud", "9600", "stop"},
+       2,
+       "--baud: only with --device"},
+      {{"--connect", "127.0.0.1:4001", "stop"},
+       2,
+       "--connect: '127.0.0.1:4001' is not a TCP address (tcp:HOST:PORT)"},
+      {{"--connect", "tcp:4001", "stop"}, 2, "--connect: 'tcp:4001' has no host"},
+      {{"--connect", "tcp:localhost:0", "stop"}, 2, "--connect: '0' is out of range (1 to 65535)"},
+      {{"--device", "/dev/null", "--connect", "tcp:localhost:1", "stop"},
+       2,
+       "--device and --connect: one line at a time"},
       {{"--device", "/dev/null", "--baud", "fast", "stop"}, 2, "--baud: 'fast' is not a whole"},
       {{"--device", "/dev/null", "--repeat", "0", "stop"}, 2, "--repeat: '0' is out of range"},
       {{"--device", "/dev/null", "--interval", "-1", "stop"}, 2, "--interval: '-1' is out of"},
       {{"--device"}, 2, "--device: missing value"},
-      {{"--quiet", "stop"}, 2, "--quiet: only with --device"},
-      {{"--repeat", "3", "--baud", "9600", "stop"}, 2, "--repeat: only with --device"},
+      {{"--quiet", "stop"}, 2, "--quiet: only with --device or --connect"},
+      {{"--repeat", "3", "--interval", "5", "stop"},
+       2,
+       "--repeat: only with --device or --connect"},
+      {{"--baud", "9600", "stop"}, 2, "--baud: only with --device"},
       {{"--device", "/dev/null", "decode", "A0"}, 2, "--device does not go with decode"},
       // The module cannot be used.
       {{"--module", "/nonexistent/libpelcop.so.1", "stop"},
@@ -230,23 +244,6 @@ TEST(PelcopTool, PutsTheExactFramesOnTheDeviceAtEachRate) {
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.output, sending.output);
     EXPECT_EQ(terminal.readFromMaster(sending.bytes.size()), sending.bytes);
-  }
-}
-
-TEST(PelcopTool, LeavesTheDeviceAtTheRateAsked) {
-  const std::pair<const char*, speed_t> rates[] = {
-      {"2400", B2400}, {"4800", B4800}, {"9600", B9600}, {nullptr, B4800}};
-  for (const auto& [rate, speed] : rates) {
-    SCOPED_TRACE(rate != nullptr ? rate : "default");
-    PseudoTerminal terminal;
-    std::vector<std::string> arguments{"--device", terminal.slavePath(), "stop"};
-    if (rate != nullptr) {
-      arguments.insert(arguments.begin(), {"--baud", rate});
-    }
-    EXPECT_EQ(runPelcop(arguments).exitCode, 0);
-    const termios settings = terminal.slaveSettings();
-    EXPECT_EQ(cfgetospeed(&settings), speed);
-    EXPECT_EQ(settings.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
   }
 }
 

@@ -23,7 +23,8 @@ struct Rate {
   speed_t speed;
 };
 
-constexpr Rate rates[] = {{2400, B2400}, {4800, B4800}, {9600, B9600}};
+constexpr Rate rates[] = {
+    {1200, B1200}, {2400, B2400}, {4800, B4800}, {9600, B9600}, {19200, B19200}};
 
 std::vector<std::uint8_t> everyByteValue() {
   std::vector<std::uint8_t> bytes(256);
@@ -97,7 +98,7 @@ TEST(SerialLine, ContinuesPartialWritesUntilEveryByteIsSent) {
 
 TEST(SerialLine, GivesUpOnALineWhoseOutputIsSuspended) {
   PseudoTerminal terminal;
-  SerialLine line(terminal.slavePath(), 9600, std::chrono::milliseconds(20));
+  SerialLine line(terminal.slavePath(), 9600, LineDirection::send, std::chrono::milliseconds(20));
   terminal.suspendOutput();
   const std::vector<std::uint8_t> stop(24, 0xA0);
   expectDeviceError([&] { line.send(stop); }, "cannot write to the device " + terminal.slavePath() +
@@ -106,7 +107,7 @@ TEST(SerialLine, GivesUpOnALineWhoseOutputIsSuspended) {
 
 TEST(SerialLine, ReportsALineThatHungUp) {
   PseudoTerminal terminal;
-  SerialLine line(terminal.slavePath(), 4800, std::chrono::milliseconds(20));
+  SerialLine line(terminal.slavePath(), 4800, LineDirection::send, std::chrono::milliseconds(20));
   terminal.closeMaster();
   const std::vector<std::uint8_t> frame(8, 0xA0);
   expectDeviceError([&] { line.send(frame); },
@@ -125,8 +126,8 @@ TEST(SerialLine, ReportsADeviceItCannotUseWithTheDeviceAndTheReason) {
        "cannot open the device /nonexistent/ttyUSB9: No such file or directory"},
       {"/", 4800, "cannot open the device /: Is a directory"},
       {"/dev/null", 4800, "cannot configure the device /dev/null: it is not a terminal"},
-      {terminal.slavePath(), 1200,
-       "cannot configure the device " + terminal.slavePath() + ": 1200 baud is not supported"},
+      {terminal.slavePath(), 600,
+       "cannot configure the device " + terminal.slavePath() + ": 600 baud is not supported"},
   };
   for (const Case& failure : cases) {
     SCOPED_TRACE(failure.path);

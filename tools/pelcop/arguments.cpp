@@ -12,10 +12,11 @@ namespace {
 
 bool isToolOption(std::string_view word) {
   const std::string_view name = word.substr(0, word.find('='));
-  return std::any_of(subcommands().begin(), subcommands().end(), [name](const Subcommand& row) {
-    return std::find(row.valueOptions.begin(), row.valueOptions.end(), name) !=
-               row.valueOptions.end() ||
-           std::find(row.flagOptions.begin(), row.flagOptions.end(), name) != row.flagOptions.end();
+  return std::any_of(subcommands().begin(), subcommands().end(), [name](const Subcommand* row) {
+    return std::find(row->valueOptions.begin(), row->valueOptions.end(), name) !=
+               row->valueOptions.end() ||
+           std::find(row->flagOptions.begin(), row->flagOptions.end(), name) !=
+               row->flagOptions.end();
   });
 }
 

@@ -72,8 +72,6 @@ void decodeHexText(const std::string& text, decoder::StreamDecoder& decoder) {
   decoder.feed(parsed.bytes);
 }
 
-}  // namespace
-
 int runDecodeCommand(ArgumentCursor& arguments, ToolStreams& streams) {
   std::optional<std::string> rawInput;
   bool hexFromInput = false;
@@ -107,5 +105,24 @@ int runDecodeCommand(ArgumentCursor& arguments, ToolStreams& streams) {
   decoder.finish();
   return printer.exitCode();
 }
+
+constexpr std::array<std::string_view, 1> valueOptions{"--raw"};
+
+}  // namespace
+
+const Subcommand decodeSubcommand{
+    "decode",
+    "decode HEX... | - | --raw FILE",
+    "Describes the Pelco-P frames in captured bytes, one line per frame, and reports on\n"
+    "standard error the bytes that belong to no valid frame, with their offsets.\n"
+    "\n"
+    "  HEX...      hex bytes in either case, with or without spaces: A0 03 00 04 1F 00 AF 17\n"
+    "  -           read hex text from standard input\n"
+    "  --raw FILE  read raw binary bytes from FILE, or from standard input when FILE is -\n"
+    "Exit status: 0 every byte belongs to a valid frame, 1 some bytes did not, 2 bad\n"
+    "arguments or an input that cannot be read, 3 the output could not be written.\n",
+    valueOptions,
+    {},
+    &runDecodeCommand};
 
 }  // namespace pelcop::tool

@@ -8,7 +8,7 @@ namespace pelcop::tool {
 // `pelcop decode HEX... | - | --raw FILE`: reads captured Pelco-P bytes, writes one line per
 // valid frame to the output and every problem to the errors, each as soon as it is found. Exits 0
 // when every byte belongs to a valid frame and 1 when some did not (the rest is still decoded).
-int runDecodeCommand(ArgumentCursor& arguments, ToolStreams& streams);
+extern const Subcommand decodeSubcommand;
 
 }  // namespace pelcop::tool
 

@@ -5,16 +5,17 @@
 #include <chrono>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "pelcop.h"
 #include "protocol/frame.h"
 #include "protocol/hex_text.h"
 #include "tools/pelcop/arguments.h"
+#include "tools/pelcop/line.h"
 #include "tools/pelcop/module_library.h"
-#include "tools/pelcop/serial_line.h"
+#include "tools/pelcop/stop_signals.h"
 #include "tools/pelcop/stream_io.h"
 
 namespace pelcop::tool {
@@ -60,9 +61,8 @@ struct Encoding {
   ControlRequest request{};
   std::int32_t code = 0;
 
-  // Sending on a serial line as well as printing.
-  std::optional<std::string> devicePath;
-  int baudRate = defaultBaudRate;
+  // Sending on a line as well as printing.
+  LineChoice line;
   int repeatCount = 1;
   std::chrono::milliseconds repeatInterval{100};  // pause between one send and the next
   bool quiet = false;                             // send without printing
@@ -72,23 +72,13 @@ std::int32_t parseInt32(std::string_view what, std::string_view text) {
   return static_cast<std::int32_t>(parseInteger(what, text, int32Lowest, int32Highest));
 }
 
-int parseBaudRate(std::string_view text) {
-  const auto rate = static_cast<int>(parseInteger("--baud", text, int32Lowest, int32Highest));
-  if (std::find(supportedBaudRates.begin(), supportedBaudRates.end(), rate) ==
-      supportedBaudRates.end()) {
-    throw UsageError("--baud: " + quotedExcerpt(text) + " is not a supported rate " +
-                     supportedRatesText());
-  }
-  return rate;
-}
-
 const ToolCommand* commandNamed(std::string_view name) {
   const auto* found = std::find_if(commands.begin(), commands.end(),
                                    [name](const ToolCommand& entry) { return entry.name == name; });
   return found != commands.end() ? found : nullptr;
 }
 
-// The options before the command name. Returns the first option that only goes with --device.
+// The options before the command name. Returns the first option that only goes with a line.
 std::optional<std::string> parseLeadingOptions(ArgumentCursor& arguments, Encoding& encoding) {
   std::optional<std::string> deviceOption;
   const auto noteDeviceOption = [&deviceOption](std::string_view option) {
@@ -100,11 +90,8 @@ std::optional<std::string> parseLeadingOptions(ArgumentCursor& arguments, Encodi
     } else if (auto address = arguments.takeOption("--address")) {
       encoding.request.address =
           static_cast<std::uint8_t>(parseInteger("--address", *address, 0, 255));
-    } else if (auto device = arguments.takeOption("--device")) {
-      encoding.devicePath = *device;
-    } else if (auto baud = arguments.takeOption("--baud")) {
-      encoding.baudRate = parseBaudRate(*baud);
-      noteDeviceOption("--baud");
+    } else if (takeLineOption(arguments, encoding.line)) {
+      continue;
     } else if (auto repeat = arguments.takeOption("--repeat")) {
       encoding.repeatCount = static_cast<int>(parseInteger("--repeat", *repeat, 1, mostRepeats));
       noteDeviceOption("--repeat");
@@ -140,8 +127,9 @@ void parseAnyCodeInputs(ArgumentCursor& arguments, Encoding& encoding) {
 Encoding parseEncoding(ArgumentCursor& arguments) {
   Encoding encoding;
   const std::optional<std::string> deviceOption = parseLeadingOptions(arguments, encoding);
-  if (deviceOption && !encoding.devicePath) {
-    throw UsageError(*deviceOption + ": only with --device");
+  checkLineChoice(encoding.line, false);
+  if (deviceOption && !encoding.line.chosen()) {
+    throw UsageError(*deviceOption + ": only with --device or --connect");
   }
   if (arguments.done()) {
     throw UsageError("missing command");
@@ -207,14 +195,16 @@ void printFrames(Output& output, std::span<const std::uint8_t> bytes) {
   }
 }
 
-// Prints the frames after each send, so that the lines shown are the sends that went out.
-void sendOnDevice(const Encoding& encoding, std::span<const std::uint8_t> frames, Output& output) {
-  SerialLine line(*encoding.devicePath, encoding.baudRate);
+// Prints the frames after each send, so that the lines shown are the sends that went out. A stop
+// signal ends the run between two sends or within one, and the line goes back as it was found.
+void sendOnLine(const Encoding& encoding, std::span<const std::uint8_t> frames, Output& output) {
+  const StopSignals stopSignals;
+  const std::unique_ptr<Line> line = openLine(encoding.line, LineDirection::send);
   for (int sends = 0; sends < encoding.repeatCount; ++sends) {
-    if (sends > 0) {
-      std::this_thread::sleep_for(encoding.repeatInterval);
+    if (sends > 0 && !StopSignals::pause(encoding.repeatInterval)) {
+      StopSignals::throwIfReceived();
     }
-    line.send(frames);
+    line->send(frames);
     if (!encoding.quiet) {
       printFrames(output, frames);
       output.flush();
@@ -246,6 +236,8 @@ std::string commandSynopsis(const ToolCommand& command) {
   return synopsis;
 }
 
+namespace {
+
 int runEncodeCommand(ArgumentCursor& arguments, ToolStreams& streams) {
   Encoding encoding = parseEncoding(arguments);
   const ModuleLibrary module(encoding.modulePath.value_or(defaultModulePath()));
@@ -259,12 +251,45 @@ int runEncodeCommand(ArgumentCursor& arguments, ToolStreams& streams) {
   }
   const std::span<const std::uint8_t> frames(encoding.request.code,
                                              static_cast<std::size_t>(length));
-  if (encoding.devicePath) {
-    sendOnDevice(encoding, frames, streams.output);
+  if (encoding.line.chosen()) {
+    sendOnLine(encoding, frames, streams.output);
   } else {
     printFrames(streams.output, frames);
   }
   return exitSuccess;
 }
+
+constexpr std::array<std::string_view, 7> valueOptions{
+    "--module", "--address", "--device", "--connect", "--baud", "--repeat", "--interval"};
+constexpr std::array<std::string_view, 1> flagOptions{"--quiet"};
+
+}  // namespace
+
+const Subcommand encodeSubcommand{
+    "",
+    "[--module PATH] [--address N] [--device PATH [--baud RATE] |\n"
+    "              --connect tcp:HOST:PORT] [--repeat N] [--interval MS] [--quiet]\n"
+    "              COMMAND [ARGS]",
+    "Loads the Pelco-P module as a host does, asks it for the frames of one command and\n"
+    "prints each frame on its own line as hex bytes. With --device it also sends them on\n"
+    "a serial line, raw at 8 data bits, no parity, one stop bit and no flow control;\n"
+    "with --connect, on the raw TCP port of a serial device server.\n"
+    "\n"
+    "  --module PATH  the module to load (default: the one installed beside pelcop)\n"
+    "  --address N    the dome's Pelco-P address, 0 to 255 (default 0)\n"
+    "  --device PATH  the serial line to send the frames on, such as /dev/ttyUSB0\n"
+    "  --baud RATE    its rate: 1200, 2400, 4800, 9600 or 19200 (default 4800)\n"
+    "  --connect tcp:HOST:PORT\n"
+    "                 the device server to send the frames to, instead of a device\n"
+    "  --repeat N     send the frames N times, 1 to 1000000 (default 1)\n"
+    "  --interval MS  pause between two sends, 0 to 3600000 milliseconds (default 100)\n"
+    "  --quiet        send without printing the frames\n"
+    "--baud goes with --device only; --repeat, --interval and --quiet with a line.\n"
+    "Exit status: 0 frames produced (and sent), 1 the module had nothing to send,\n"
+    "2 bad arguments, 3 the module, the line or the output could not be used,\n"
+    "128 + N when signal N ended the run (the line is left as it was found).\n",
+    valueOptions,
+    flagOptions,
+    &runEncodeCommand};
 
 }  // namespace pelcop::tool

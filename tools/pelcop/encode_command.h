@@ -31,10 +31,10 @@ std::span<const ToolCommand> toolCommands() noexcept;
 // "move PAN TILT": a command's name and what it takes.
 std::string commandSynopsis(const ToolCommand& command);
 
-// pelcop [--module PATH] [--address N] [--device PATH ...] COMMAND [ARGS]: loads the module as a
-// host does, asks it for the frames of one command, prints them one frame per line and, with
-// --device, sends them on a serial line.
-int runEncodeCommand(ArgumentCursor& arguments, ToolStreams& streams);
+// pelcop [--module PATH] [--address N] [--device PATH ... | --connect ...] COMMAND [ARGS]: loads
+// the module as a host does, asks it for the frames of one command, prints them one frame per line
+// and, with a line, sends them on it.
+extern const Subcommand encodeSubcommand;
 
 }  // namespace pelcop::tool
 

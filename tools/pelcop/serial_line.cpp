@@ -2,14 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
+
+#include "tools/pelcop/stop_signals.h"
 
 namespace pelcop::tool {
 namespace {
@@ -27,15 +28,33 @@ std::string reason(int error) {
 // B0, which means hanging up, stands for any rate the tool does not offer.
 speed_t speedFor(int baudRate) {
   switch (baudRate) {
+    case 1200:
+      return B1200;
     case 2400:
       return B2400;
     case 4800:
       return B4800;
     case 9600:
       return B9600;
+    case 19200:
+      return B19200;
     default:
       return B0;
   }
+}
+
+int openFlags(LineDirection direction) {
+  // Non-blocking, so that neither a missing carrier nor a full buffer can hold the tool.
+  const int common = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  switch (direction) {
+    case LineDirection::send:
+      return O_WRONLY | common;
+    case LineDirection::receive:
+      return O_RDONLY | common;
+    case LineDirection::sendAndReceive:
+      break;
+  }
+  return O_RDWR | common;
 }
 
 bool hasLineSettings(const termios& settings, speed_t speed) {
@@ -65,16 +84,19 @@ std::string supportedRatesText() {
   return text + ")";
 }
 
-SerialLine::SerialLine(const std::string& devicePath, int baudRate, milliseconds sendMargin)
+SerialLine::SerialLine(const std::string& devicePath, int baudRate, LineDirection direction,
+                       milliseconds sendMargin)
     : devicePath_(devicePath),
+      name_("the device " + devicePath),
       baudRate_(baudRate),
       sendMargin_(sendMargin),
-      // Non-blocking, so that neither a missing carrier nor a full buffer can hold the tool.
-      descriptor_(::open(devicePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {
+      descriptor_(::open(devicePath.c_str(), openFlags(direction))) {
   if (descriptor_ < 0) {
-    throw DeviceError("cannot open the device " + devicePath + ": " + reason(errno));
+    throw DeviceError("cannot open " + name_ + ": " +
+                      (errno == EBUSY ? "it is in use by another program" : reason(errno)));
   }
   try {
+    holdExclusively();
     configure();
   } catch (...) {
     ::close(descriptor_);
@@ -83,11 +105,24 @@ SerialLine::SerialLine(const std::string& devicePath, int baudRate, milliseconds
 }
 
 SerialLine::~SerialLine() {
+  if (settingsChanged_) {
+    ::tcsetattr(descriptor_, TCSANOW, &foundSettings_);
+  }
+  ::ioctl(descriptor_, TIOCNXCL);
   ::close(descriptor_);
 }
 
+void SerialLine::holdExclusively() {
+  // The advisory lock holds against every program that locks too, root's included; exclusive mode
+  // also turns away programs that open the device without locking it.
+  if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    throw DeviceError("cannot open " + name_ + ": " +
+                      (errno == EWOULDBLOCK ? "it is in use by another program" : reason(errno)));
+  }
+}
+
 void SerialLine::configure() {
-  const std::string failure = "cannot configure the device " + devicePath_ + ": ";
+  const std::string failure = "cannot configure " + name_ + ": ";
   if (!isatty(descriptor_)) {
     throw DeviceError(failure + "it is not a terminal");
   }
@@ -95,18 +130,24 @@ void SerialLine::configure() {
   if (speed == B0) {
     throw DeviceError(failure + std::to_string(baudRate_) + " baud is not supported");
   }
-  termios settings{};
-  if (tcgetattr(descriptor_, &settings) != 0) {
+  if (tcgetattr(descriptor_, &foundSettings_) != 0) {
     throw DeviceError(failure + reason(errno));
   }
+  if (::ioctl(descriptor_, TIOCEXCL) != 0) {
+    throw DeviceError(failure + reason(errno));
+  }
+  termios settings = foundSettings_;
   cfmakeraw(&settings);
   settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
   settings.c_cflag |= CS8 | CLOCAL | CREAD;
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   settings.c_cc[VMIN] = 0;
   settings.c_cc[VTIME] = 0;
-  if (cfsetispeed(&settings, speed) != 0 || cfsetospeed(&settings, speed) != 0 ||
-      tcsetattr(descriptor_, TCSANOW, &settings) != 0) {
+  if (cfsetispeed(&settings, speed) != 0 || cfsetospeed(&settings, speed) != 0) {
+    throw DeviceError(failure + reason(errno));
+  }
+  settingsChanged_ = true;
+  if (tcsetattr(descriptor_, TCSANOW, &settings) != 0) {
     throw DeviceError(failure + reason(errno));
   }
   // tcsetattr succeeds when the driver takes any one of the settings, so read them all back.
@@ -129,28 +170,63 @@ void SerialLine::send(std::span<const std::uint8_t> bytes) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
         continue;
       }
-      throw DeviceError("cannot write to the device " + devicePath_ + ": " + reason(errno));
+      throw DeviceError("cannot write to " + name_ + ": " + reason(errno));
     }
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
   waitUntilSent(deadline);
 }
 
+Received SerialLine::receive(std::span<std::uint8_t> buffer, milliseconds timeout) {
+  const auto deadline = steady_clock::now() + timeout;
+  for (;;) {
+    StopSignals::throwIfReceived();
+    std::array<pollfd, 2> watched{
+        {{descriptor_, POLLIN, 0}, {StopSignals::descriptor(), POLLIN, 0}}};
+    // Without stop signals caught the second descriptor is -1, which poll passes over.
+    const int ready = ::poll(watched.data(), watched.size(), millisecondsUntil(deadline));
+    if (ready < 0 && errno != EINTR) {
+      throw DeviceError("cannot read from " + name_ + ": " + reason(errno));
+    }
+    if (ready == 0) {
+      return {};
+    }
+    if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+      continue;
+    }
+    const ssize_t got = ::read(descriptor_, buffer.data(), buffer.size());
+    if (got > 0) {
+      return {buffer.first(static_cast<std::size_t>(got)), false};
+    }
+    // A hung-up line reads as the end, or as EIO on a pseudo-terminal whose other side closed.
+    if (got == 0 || errno == EIO || (watched[0].revents & POLLHUP) != 0) {
+      return {{}, true};
+    }
+    if (errno != EINTR && errno != EAGAIN) {
+      throw DeviceError("cannot read from " + name_ + ": " + reason(errno));
+    }
+  }
+}
+
+std::chrono::microseconds SerialLine::characterTime() const noexcept {
+  return std::chrono::microseconds(bitsPerByte * 1'000'000 / baudRate_);
+}
+
 void SerialLine::waitUntilWritable(Deadline deadline, std::size_t bytesLeft) {
   for (;;) {
+    StopSignals::throwIfReceived();
     const int timeout = millisecondsUntil(deadline);
     if (timeout == 0) {
-      throw DeviceError("cannot write to the device " + devicePath_ +
-                        ": it stopped taking bytes, " + std::to_string(bytesLeft) +
-                        " bytes not sent (is its output suspended?)");
+      throw DeviceError("cannot write to " + name_ + ": it stopped taking bytes, " +
+                        std::to_string(bytesLeft) + " bytes not sent (is its output suspended?)");
     }
     pollfd line{descriptor_, POLLOUT, 0};
     const int ready = ::poll(&line, 1, timeout);
     if (ready < 0 && errno != EINTR) {
-      throw DeviceError("cannot write to the device " + devicePath_ + ": " + reason(errno));
+      throw DeviceError("cannot write to " + name_ + ": " + reason(errno));
     }
     if (ready > 0 && (line.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-      throw DeviceError("cannot write to the device " + devicePath_ + ": the line hung up");
+      throw DeviceError("cannot write to " + name_ + ": the line hung up");
     }
     if (ready > 0 && (line.revents & POLLOUT) != 0) {
       return;
@@ -164,18 +240,18 @@ void SerialLine::waitUntilSent(Deadline deadline) {
   for (;;) {
     int queued = 0;
     if (::ioctl(descriptor_, TIOCOUTQ, &queued) != 0) {
-      throw DeviceError("cannot watch the output of the device " + devicePath_ + ": " +
-                        reason(errno));
+      throw DeviceError("cannot watch the output of " + name_ + ": " + reason(errno));
     }
     if (queued <= 0) {
       return;
     }
     const int timeout = millisecondsUntil(deadline);
     if (timeout == 0) {
-      throw DeviceError("the bytes did not leave the device " + devicePath_ + ": " +
-                        std::to_string(queued) + " still queued");
+      throw DeviceError("the bytes did not leave " + name_ + ": " + std::to_string(queued) +
+                        " still queued");
     }
-    std::this_thread::sleep_for(std::min(queuePollStep, milliseconds(timeout)));
+    StopSignals::pause(std::min(queuePollStep, milliseconds(timeout)));
+    StopSignals::throwIfReceived();
   }
 }
 

@@ -9,58 +9,20 @@
 #include "tools/pelcop/arguments.h"
 #include "tools/pelcop/decode_command.h"
 #include "tools/pelcop/encode_command.h"
+#include "tools/pelcop/line.h"
 #include "tools/pelcop/module_library.h"
-#include "tools/pelcop/serial_line.h"
 #include "tools/pelcop/stream_io.h"
 
 namespace pelcop::tool {
 namespace {
 
-constexpr std::array<std::string_view, 6> encodeValueOptions{"--module", "--address", "--device",
-                                                             "--baud",   "--repeat",  "--interval"};
-constexpr std::array<std::string_view, 1> encodeFlagOptions{"--quiet"};
-constexpr std::array<std::string_view, 1> decodeValueOptions{"--raw"};
-
-constexpr std::array subcommandTable{
-    Subcommand{
-        "",
-        "[--module PATH] [--address N] [--device PATH [--baud RATE] [--repeat N]\n"
-        "              [--interval MS] [--quiet]] COMMAND [ARGS]",
-        "Loads the Pelco-P module as a host does, asks it for the frames of one command and\n"
-        "prints each frame on its own line as hex bytes. With --device it also sends them on\n"
-        "a serial line, raw at 8 data bits, no parity, one stop bit and no flow control.\n"
-        "\n"
-        "  --module PATH  the module to load (default: the one installed beside pelcop)\n"
-        "  --address N    the dome's Pelco-P address, 0 to 255 (default 0)\n"
-        "  --device PATH  the serial line to send the frames on, such as /dev/ttyUSB0\n"
-        "  --baud RATE    its rate: 2400, 4800 or 9600 (default 4800)\n"
-        "  --repeat N     send the frames N times, 1 to 1000000 (default 1)\n"
-        "  --interval MS  pause between two sends, 0 to 3600000 milliseconds (default 100)\n"
-        "  --quiet        send without printing the frames\n"
-        "--baud, --repeat, --interval and --quiet go with --device only.\n"
-        "Exit status: 0 frames produced (and sent), 1 the module had nothing to send,\n"
-        "2 bad arguments, 3 the module, the device or the output could not be used.\n",
-        encodeValueOptions, encodeFlagOptions, &runEncodeCommand},
-    Subcommand{
-        "decode",
-        "decode HEX... | - | --raw FILE",
-        "Describes the Pelco-P frames in captured bytes, one line per frame, and reports on\n"
-        "standard error the bytes that belong to no valid frame, with their offsets.\n"
-        "\n"
-        "  HEX...      hex bytes in either case, with or without spaces: A0 03 00 04 1F 00 AF 17\n"
-        "  -           read hex text from standard input\n"
-        "  --raw FILE  read raw binary bytes from FILE, or from standard input when FILE is -\n"
-        "Exit status: 0 every byte belongs to a valid frame, 1 some bytes did not, 2 bad\n"
-        "arguments or an input that cannot be read, 3 the output could not be written.\n",
-        decodeValueOptions,
-        {},
-        &runDecodeCommand},
-};
+// Every subcommand, in the order --help shows them; the first is the default.
+constexpr std::array<const Subcommand*, 2> subcommandTable{&encodeSubcommand, &decodeSubcommand};
 
 bool takesValue(std::string_view word) {
-  return std::any_of(subcommandTable.begin(), subcommandTable.end(), [word](const Subcommand& row) {
-    return std::find(row.valueOptions.begin(), row.valueOptions.end(), word) !=
-           row.valueOptions.end();
+  return std::any_of(subcommandTable.begin(), subcommandTable.end(), [word](const Subcommand* row) {
+    return std::find(row->valueOptions.begin(), row->valueOptions.end(), word) !=
+           row->valueOptions.end();
   });
 }
 
@@ -75,15 +37,15 @@ const Subcommand& subcommandOf(std::vector<std::string>& words) {
       }
       continue;
     }
-    for (const Subcommand& row : subcommandTable) {
-      if (!row.name.empty() && row.name == word) {
+    for (const Subcommand* row : subcommandTable) {
+      if (!row->name.empty() && row->name == word) {
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
-        return row;
+        return *row;
       }
     }
     break;
   }
-  return subcommandTable.front();
+  return *subcommandTable.front();
 }
 
 std::string programName(std::string_view subcommand) {
@@ -92,16 +54,16 @@ std::string programName(std::string_view subcommand) {
 
 void printUsage(Output& output) {
   output << "Usage:";
-  for (const Subcommand& row : subcommandTable) {
-    output << (row.name.empty() ? " pelcop " : "       pelcop ") << row.synopsis;
+  for (const Subcommand* row : subcommandTable) {
+    output << (row->name.empty() ? " pelcop " : "       pelcop ") << row->synopsis;
     output.endLine();
   }
   output << "       pelcop --help | --version";
   output.endLine();
-  for (const Subcommand& row : subcommandTable) {
+  for (const Subcommand* row : subcommandTable) {
     output.endLine();
-    output << row.help;
-    if (row.name.empty()) {
+    output << row->help;
+    if (row->name.empty()) {
       output << "\nCommands:\n";
       for (const ToolCommand& command : toolCommands()) {
         output << "  " << commandSynopsis(command) << "\n      " << command.summary;
@@ -171,7 +133,7 @@ int report(const ToolError& error, std::string_view subcommandName, ToolStreams&
 
 }  // namespace
 
-std::span<const Subcommand> subcommands() noexcept {
+std::span<const Subcommand* const> subcommands() noexcept {
   return subcommandTable;
 }
 

@@ -17,7 +17,8 @@ enum ExitCode : int {
   exitSuccess = 0,           // frames produced (and sent), or every byte decoded was in a frame
   exitRefusedOrInvalid = 1,  // the module had nothing to send, or the input held invalid bytes
   exitUsage = 2,             // bad arguments, or an input that cannot be opened or read
-  exitUnavailable = 3        // the module, the line or the output could not be used
+  exitUnavailable = 3,       // the module, the line or the output could not be used
+  exitInterrupted = 128      // plus the signal's number: a signal ended the run
 };
 
 // A failure that ends the run: its message goes to standard error after "pelcop[ SUBCOMMAND]: ",
@@ -57,7 +58,8 @@ struct Subcommand {
   int (*run)(ArgumentCursor& arguments, ToolStreams& streams);
 };
 
-std::span<const Subcommand> subcommands() noexcept;
+// Every subcommand; each is defined beside what it does.
+std::span<const Subcommand* const> subcommands() noexcept;
 
 // One run of the tool on the arguments after the program name; returns the exit code. Every
 // failure, a failed write included, ends as a message on `streams.errors` and its exit code.

@@ -1,0 +1,183 @@
+// The lines the tool sends on, as a user meets them: a serial device it must leave as it found
+// it, which it holds alone while it runs, and a device server's TCP port.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/running_program.h"
+
+namespace pelcop {
+namespace {
+
+using testing::ProgramResult;
+using testing::PseudoTerminal;
+using testing::RunningProgram;
+
+const std::vector<std::uint8_t> stopAt1 = {0xA0, 0x01, 0x00, 0x00, 0x00, 0x00, 0xAF, 0x0E};
+
+// Settings another program might have left on the line: cooked, 7E2, another rate, flow control.
+// A pseudo-terminal keeps what it can of them.
+termios leftByAnotherProgram(const PseudoTerminal& terminal) {
+  termios settings = terminal.slaveSettings();
+  settings.c_cflag =
+      (settings.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7 | PARENB | CSTOPB | CRTSCTS;
+  settings.c_iflag |= IXON | IXOFF | ICRNL;
+  settings.c_oflag |= OPOST | ONLCR;
+  settings.c_lflag |= ICANON | ECHO;
+  cfsetspeed(&settings, B38400);
+  return settings;
+}
+
+void expectSameSettings(const termios& actual, const termios& expected) {
+  EXPECT_EQ(actual.c_iflag, expected.c_iflag);
+  EXPECT_EQ(actual.c_oflag, expected.c_oflag);
+  EXPECT_EQ(actual.c_cflag, expected.c_cflag);
+  EXPECT_EQ(actual.c_lflag, expected.c_lflag);
+  EXPECT_EQ(cfgetispeed(&actual), cfgetispeed(&expected));
+  EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
+  EXPECT_EQ(std::vector<cc_t>(actual.c_cc, actual.c_cc + NCCS),
+            std::vector<cc_t>(expected.c_cc, expected.c_cc + NCCS));
+}
+
+std::vector<std::string> sendingStopOn(const std::string& device,
+                                       const std::vector<std::string>& more = {}) {
+  std::vector<std::string> arguments{"--device", device, "--address", "1"};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  arguments.emplace_back("stop");
+  return arguments;
+}
+
+// Sends until told to stop, so that a test can act while the line is held.
+const std::vector<std::string> sendingForEver = {"--repeat", "1000000", "--interval", "20",
+                                                 "--quiet"};
+
+TEST(SerialLineSettings, AreLeftAsFoundAfterASendAndAfterAFailure) {
+  struct Case {
+    const char* name;
+    std::string outputPath;
+    int exitCode;
+  };
+  const Case cases[] = {{"success", "", 0}, {"the output cannot be written", "/dev/full", 3}};
+  for (const Case& run : cases) {
+    SCOPED_TRACE(run.name);
+    PseudoTerminal terminal;
+    terminal.setSlaveSettings(leftByAnotherProgram(terminal));
+    const termios found = terminal.slaveSettings();
+    RunningProgram pelcop(PELCOP_TOOL_PATH, sendingStopOn(terminal.slavePath()), run.outputPath);
+    EXPECT_EQ(terminal.readFromMaster(3 * stopAt1.size()).size(), 3 * stopAt1.size());
+    const ProgramResult result = pelcop.wait();
+    EXPECT_EQ(result.exitCode, run.exitCode) << result.errors;
+    expectSameSettings(terminal.slaveSettings(), found);
+  }
+}
+
+TEST(SerialLineSettings, AreLeftAsFoundWhenASignalEndsTheRun) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    PseudoTerminal terminal;
+    terminal.setSlaveSettings(leftByAnotherProgram(terminal));
+    const termios found = terminal.slaveSettings();
+    RunningProgram pelcop(PELCOP_TOOL_PATH, sendingStopOn(terminal.slavePath(), sendingForEver));
+    ASSERT_FALSE(terminal.readFromMaster(3 * stopAt1.size()).empty()) << "nothing was sent";
+    pelcop.signal(signal);
+    const ProgramResult result = pelcop.wait();
+    EXPECT_EQ(result.exitCode, 128 + signal) << result.errors;
+    expectSameSettings(terminal.slaveSettings(), found);
+  }
+}
+
+TEST(SerialLine, IsHeldByOneProgramAtATime) {
+  PseudoTerminal terminal;
+  RunningProgram first(PELCOP_TOOL_PATH, sendingStopOn(terminal.slavePath(), sendingForEver));
+  ASSERT_FALSE(terminal.readFromMaster(3 * stopAt1.size()).empty()) << "nothing was sent";
+
+  const ProgramResult second =
+      testing::runProgram(PELCOP_TOOL_PATH, sendingStopOn(terminal.slavePath()));
+  EXPECT_EQ(second.exitCode, 3);
+  EXPECT_EQ(second.errors, "pelcop: cannot open the device " + terminal.slavePath() +
+                               ": it is in use by another program\n");
+
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait().exitCode, 128 + SIGTERM);
+  terminal.readFromMaster(0);
+  EXPECT_EQ(testing::runProgram(PELCOP_TOOL_PATH, sendingStopOn(terminal.slavePath())).exitCode, 0)
+      << "the line is free again once the first program has ended";
+}
+
+// A listening socket on the loopback address, standing in for a serial device server.
+class DeviceServer {
+ public:
+  DeviceServer() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof bound;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&bound), length) != 0 ||
+        ::listen(socket_, 1) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+      throw std::runtime_error("cannot listen on the loopback bound");
+    }
+    port_ = ntohs(bound.sin_port);
+  }
+  ~DeviceServer() { ::close(socket_); }
+  DeviceServer(const DeviceServer&) = delete;
+  DeviceServer& operator=(const DeviceServer&) = delete;
+  DeviceServer(DeviceServer&&) = delete;
+  DeviceServer& operator=(DeviceServer&&) = delete;
+
+  std::string address() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
+
+  // Everything one client sent before it closed the connection.
+  std::vector<std::uint8_t> receiveFromClient() const {
+    const int client = ::accept(socket_, nullptr, nullptr);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[256];
+    for (ssize_t got = 0; (got = ::read(client, chunk, sizeof chunk)) > 0;) {
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    ::close(client);
+    return bytes;
+  }
+
+ private:
+  int socket_;
+  std::uint16_t port_ = 0;
+};
+
+TEST(TcpLine, SendsTheExactFramesToADeviceServer) {
+  const DeviceServer server;
+  const ProgramResult result = testing::runProgram(
+      PELCOP_TOOL_PATH, {"--connect", server.address(), "--address", "1", "--repeat", "2",
+                         "--interval", "0", "--quiet", "stop"});
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  std::vector<std::uint8_t> expected;
+  for (int copy = 0; copy < 6; ++copy) {
+    expected.insert(expected.end(), stopAt1.begin(), stopAt1.end());
+  }
+  EXPECT_EQ(server.receiveFromClient(), expected);
+}
+
+TEST(TcpLine, ReportsAServerThatIsNotThere) {
+  std::string address;
+  {
+    const DeviceServer gone;
+    address = gone.address();
+  }
+  const ProgramResult result =
+      testing::runProgram(PELCOP_TOOL_PATH, {"--connect", address, "stop"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.errors, "pelcop: cannot connect to " + address + ": Connection refused\n");
+}
+
+}  // namespace
+}  // namespace pelcop
