@@ -26,3 +26,16 @@ set_property(DIRECTORY ${gtest_SOURCE_DIR} PROPERTY EXCLUDE_FROM_ALL TRUE)
 
 # Each test program runs under the emulator: list its tests when CTest starts, not while building.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# The tests run on the build machine under the emulator; without it they would be started as
+# programs of the build machine.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "The Windows tests run under Wine, which was not found. On Debian, as root: "
+    "dpkg --add-architecture i386 && apt-get update && apt-get install wine wine32:i386. "
+    "Or configure with -DPELCOP_BUILD_TESTS=OFF to build without the tests.")
+endif()
+# Discovery gives each program 5 s to list its tests, less than a first start of the emulator may
+# take (Wine creating its prefix): the build gets the emulator ready beforehand.
+if(PELCOP_EMULATOR_SETUP)
+  add_custom_target(pelcop_emulator_setup ALL COMMAND ${PELCOP_EMULATOR_SETUP} VERBATIM)
+endif()

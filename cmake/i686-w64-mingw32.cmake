@@ -8,6 +8,13 @@ set(CMAKE_C_COMPILER ${PELCOP_MINGW_TARGET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${PELCOP_MINGW_TARGET}-g++-posix)
 set(CMAKE_RC_COMPILER ${PELCOP_MINGW_TARGET}-windres)
 set(CMAKE_OBJDUMP ${PELCOP_MINGW_TARGET}-objdump)
+# Without them CMake would only say that it cannot find a compiler: name the package as well.
+find_program(PELCOP_MINGW_CXX ${CMAKE_CXX_COMPILER})
+find_program(PELCOP_MINGW_OBJDUMP ${CMAKE_OBJDUMP})
+if(NOT PELCOP_MINGW_CXX OR NOT PELCOP_MINGW_OBJDUMP)
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} or ${CMAKE_OBJDUMP} was not found: install Debian's "
+    "g++-mingw-w64-i686-posix, which brings the MinGW-w64 compilers and binutils")
+endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${PELCOP_MINGW_TARGET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -24,6 +31,8 @@ endforeach()
 # Windows programs built here run under Wine, with a Wine prefix of the build tree's own.
 find_program(PELCOP_WINE wine)
 if(PELCOP_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-session;${CMAKE_BINARY_DIR}/wine-prefix;run)
+  set(PELCOP_WINE_SESSION
+      ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-session ${CMAKE_BINARY_DIR}/wine-prefix)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PELCOP_WINE_SESSION} run)
+  set(PELCOP_EMULATOR_SETUP ${PELCOP_WINE_SESSION} setup)
 endif()
