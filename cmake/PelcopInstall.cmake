@@ -1,20 +1,23 @@
 # Installs the module with its header, a CMake package giving pelcop::pelcop and a pkg-config file.
 # Both stay right wherever the prefix is chosen, at configure or at install time: each finds the
-# prefix from its own place in it.
+# prefix from its own place in it. The module is the component runtime, what hosts build against
+# is development.
 include(CMakePackageConfigHelpers)
 
 set(PELCOP_PACKAGE_FOLDER ${CMAKE_INSTALL_LIBDIR}/cmake/pelcop)
 set(PELCOP_PKG_CONFIG_FOLDER ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(TARGETS pelcop EXPORT pelcopTargets
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/include/pelcop.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/include/pelcop.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 install(EXPORT pelcopTargets
   NAMESPACE pelcop::
-  DESTINATION ${PELCOP_PACKAGE_FOLDER})
+  DESTINATION ${PELCOP_PACKAGE_FOLDER}
+  COMPONENT development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/pelcopConfig.cmake.in
   ${PROJECT_BINARY_DIR}/pelcopConfig.cmake
   INSTALL_DESTINATION ${PELCOP_PACKAGE_FOLDER})
@@ -23,7 +26,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/pelcopConfigVersion.cmake
 install(FILES
   ${PROJECT_BINARY_DIR}/pelcopConfig.cmake
   ${PROJECT_BINARY_DIR}/pelcopConfigVersion.cmake
-  DESTINATION ${PELCOP_PACKAGE_FOLDER})
+  DESTINATION ${PELCOP_PACKAGE_FOLDER}
+  COMPONENT development)
 
 # pkg-config sets ${pcfiledir} to the folder the file is found in, so the prefix is that folder's
 # ancestor; only folders given as absolute paths are written as they are.
@@ -42,4 +46,5 @@ foreach(folder LIBDIR INCLUDEDIR)
   endif()
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/pelcop.pc.in ${PROJECT_BINARY_DIR}/pelcop.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/pelcop.pc DESTINATION ${PELCOP_PKG_CONFIG_FOLDER})
+install(FILES ${PROJECT_BINARY_DIR}/pelcop.pc
+  DESTINATION ${PELCOP_PKG_CONFIG_FOLDER} COMPONENT development)
