@@ -19,6 +19,12 @@ PelcoPFrame frameFrom(const std::uint8_t* bytes) noexcept {
   return frame;
 }
 
+// How many of the `size` bytes come before the first `byte`; all of them when there is none.
+std::size_t bytesBefore(std::uint8_t byte, const std::uint8_t* bytes, std::size_t size) noexcept {
+  const auto* found = static_cast<const std::uint8_t*>(std::memchr(bytes, byte, size));
+  return found != nullptr ? static_cast<std::size_t>(found - bytes) : size;
+}
+
 std::string byteCount(std::uint64_t count) {
   return count == 1 ? "1 byte" : std::to_string(count) + " bytes";
 }
@@ -73,17 +79,29 @@ void StreamDecoder::scan(bool atEnd) {
       }
       continue;
     }
-    // Up to the next STX nothing can start a frame.
-    const auto* nextStart = static_cast<const std::uint8_t*>(
-        std::memchr(bytes, PelcoPFrame::startByte, lookaheadEnd - position));
-    const std::size_t count = nextStart != nullptr ? static_cast<std::size_t>(nextStart - bytes)
-                                                   : lookaheadEnd - position;
+    if (bytes[0] == PelcoDFrame::syncByte) {
+      const std::size_t taken = takePelcoDFrame(offset, bytes, buffered_ - position);
+      if (taken == 0) {
+        takeLooseBytes(offset, bytes, 1);
+      }
+      position += std::max<std::size_t>(taken, 1);
+      continue;
+    }
+    // Up to the next STX or sync byte nothing can start a frame.
+    const std::size_t count =
+        std::min(bytesBefore(PelcoPFrame::startByte, bytes, lookaheadEnd - position),
+                 bytesBefore(PelcoDFrame::syncByte, bytes, lookaheadEnd - position));
     takeLooseBytes(offset, bytes, count);
     position += count;
   }
-  if (atEnd && position < buffered_) {
-    takeLooseBytes(bufferStart_ + position, buffer_.data() + position, buffered_ - position);
-    position = buffered_;
+  // At the end, a Pelco-D frame fits where a Pelco-P frame no longer does.
+  while (atEnd && position < buffered_) {
+    const std::uint8_t* bytes = buffer_.data() + position;
+    const std::size_t taken = takePelcoDFrame(bufferStart_ + position, bytes, buffered_ - position);
+    if (taken == 0) {
+      takeLooseBytes(bufferStart_ + position, bytes, 1);
+    }
+    position += std::max<std::size_t>(taken, 1);
   }
   decided_ = position;
 }
@@ -108,6 +126,22 @@ void StreamDecoder::takeBadChecksum(std::uint64_t offset, const PelcoPFrame& fra
   finding.frame = frame;
   openBadChecksum_ = finding;
   explainedUntil_ = offset + PelcoPFrame::size;
+}
+
+std::size_t StreamDecoder::takePelcoDFrame(std::uint64_t offset, const std::uint8_t* bytes,
+                                           std::size_t available) {
+  if (offset < explainedUntil_ || available < PelcoDFrame::size || !isPelcoDFrame(bytes)) {
+    return 0;
+  }
+  reportOpenBadChecksum(offset);
+  reportOpenLooseRun(false);
+  Finding finding;
+  finding.kind = FindingKind::pelcoD;
+  finding.offset = offset;
+  finding.length = PelcoDFrame::size;
+  std::memcpy(finding.pelcoD.bytes.data(), bytes, PelcoDFrame::size);
+  sink_(finding);
+  return PelcoDFrame::size;
 }
 
 void StreamDecoder::takeLooseBytes(std::uint64_t offset, const std::uint8_t* bytes,
@@ -174,6 +208,9 @@ std::string describeFinding(const Finding& finding) {
       return "frame cut short at the end of the input, " + std::to_string(finding.length) + " of " +
              std::to_string(PelcoPFrame::size) +
              " bytes: " + formatHexBytes(finding.excerpt.view());
+    case FindingKind::pelcoD:
+      return formatHexBytes(finding.pelcoD.bytes) +
+             ": a Pelco-D frame on a Pelco-P line; it reads " + describePelcoDFrame(finding.pelcoD);
     case FindingKind::looseBytes:
       break;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/frame.h"
+#include "protocol/pelco_d_frame.h"
 
 namespace pelcop::decoder {
 
@@ -18,7 +19,8 @@ enum class FindingKind {
   frame,        // a valid frame: STX, ETX and checksum all hold
   badChecksum,  // STX and ETX in their places, but the checksum does not match
   looseBytes,   // a run of bytes that belongs to no frame
-  cutShort      // the start of a frame that the end of the input cut off
+  cutShort,     // the start of a frame that the end of the input cut off
+  pelcoD        // a Pelco-D frame: sync byte 0xFF, seven bytes, a sum for checksum
 };
 
 // The first bytes of a run of loose bytes; a run of any length is shown by these alone.
@@ -45,6 +47,7 @@ struct Finding {
   std::uint64_t length = 0;
   PelcoPFrame frame;    // frame and badChecksum: the eight bytes read from the offset on
   ByteExcerpt excerpt;  // looseBytes and cutShort: the run's first bytes
+  PelcoDFrame pelcoD;   // pelcoD: its seven bytes
 
   bool isProblem() const noexcept { return kind != FindingKind::frame; }
 };
@@ -53,7 +56,8 @@ struct Finding {
 // it is certain: a frame once its eight bytes are in, a bad checksum or a run of loose bytes once
 // the next finding begins. Data bytes may be 0xA0 or 0xAF, so a frame is taken only where STX, ETX
 // and checksum all hold; anywhere else the scan moves on by one byte, so that a stray STX never
-// swallows the frame after it. Memory stays bounded and time linear, whatever the input.
+// swallows the frame after it. Where no Pelco-P frame starts, a valid Pelco-D frame is taken as
+// one, the most common mix-up on site. Memory stays bounded and time linear, whatever the input.
 class StreamDecoder {
  public:
   using Sink = std::function<void(const Finding&)>;
@@ -73,6 +77,9 @@ class StreamDecoder {
   void scan(bool atEnd);
   void takeValidFrame(std::uint64_t offset, const PelcoPFrame& frame);
   void takeBadChecksum(std::uint64_t offset, const PelcoPFrame& frame);
+  // Takes a Pelco-D frame at `offset` if one is there in the `available` bytes; returns its size.
+  std::size_t takePelcoDFrame(std::uint64_t offset, const std::uint8_t* bytes,
+                              std::size_t available);
   void takeLooseBytes(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count);
   void reportOpenBadChecksum(std::uint64_t endOffset);
   void reportOpenLooseRun(bool atEnd);

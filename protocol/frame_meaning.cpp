@@ -185,6 +185,11 @@ std::string describeFrame(const PelcoPFrame& frame) {
   return "address " + std::to_string(frame.address()) + ": " + describeCommand(frame.data());
 }
 
+std::string describePelcoDFrame(const PelcoDFrame& frame) {
+  return "address " + std::to_string(frame.address()) + ": " +
+         describeCommand(frame.asPelcoPData());
+}
+
 std::string explainChecksum(const ChecksumDiagnosis& diagnosis) {
   std::string explanation = "bad checksum " + formatHexByte(diagnosis.received) + ", should be " +
                             formatHexByte(diagnosis.expected);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "protocol/frame.h"
+#include "protocol/pelco_d_frame.h"
 
 namespace pelcop {
 
@@ -28,6 +29,9 @@ std::string describeCommand(const FrameData& data);
 // The same with the address: "address 3: pan left at speed 31". STX, ETX and the checksum are not
 // looked at.
 std::string describeFrame(const PelcoPFrame& frame);
+
+// A Pelco-D frame in the same words: "address 3: pan left at speed 31".
+std::string describePelcoDFrame(const PelcoDFrame& frame);
 
 // For a checksum that does not match:
 // "bad checksum 0x18, should be 0x17 (0x18 is the checksum computed without STX and ETX)".

@@ -19,6 +19,8 @@ const Bytes panLeftWithoutStartAndEnd = {0xA0, 0x03, 0x00, 0x04, 0x1F, 0x00, 0xA
 const Bytes goToPreset160 = {0xA0, 0xAF, 0x00, 0x07, 0x00, 0xA0, 0xAF, 0x07};
 const Bytes presetWithEndMarkerInData = {0xA0, 0x01, 0x00, 0x07, 0x00, 0xAF, 0xAF, 0xA6};
 const Bytes stop = {0xA0, 0x03, 0x00, 0x00, 0x00, 0x00, 0xAF, 0x0C};
+// Pan left at speed 31 to address 3, in Pelco-D: sync, address, commands, speeds, sum.
+const Bytes pelcoDPanLeft = {0xFF, 0x03, 0x00, 0x04, 0x1F, 0x00, 0x26};
 // Every fifth byte of it can be read as a frame's start, none as a valid frame.
 const Bytes densePattern = {0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0x01, 0xAF, 0xAF, 0xAF, 0xAF, 0xAF, 0xAF};
 
@@ -124,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "A0 01 00 00 00 00 AF A0: bad checksum 0xA0, should be 0x0E; it reads "
                      "address 1: stop"},
                     {7, 8, false, "address 3: stop"}}},
+        DecodeCase{"PelcoDFramesAmongPelcoPFrames",
+                   concatenate({stop, pelcoDPanLeft, {0x42}, pelcoDPanLeft, stop}),
+                   {{0, 8, false, "address 3: stop"},
+                    {8, 7, true,
+                     "FF 03 00 04 1F 00 26: a Pelco-D frame on a Pelco-P line; it reads address 3: "
+                     "pan left at speed 31"},
+                    {15, 1, true, "1 byte in no frame: 42"},
+                    {16, 7, true,
+                     "FF 03 00 04 1F 00 26: a Pelco-D frame on a Pelco-P line; it reads address 3: "
+                     "pan left at speed 31"},
+                    {23, 8, false, "address 3: stop"}}},
+        DecodeCase{"PelcoDFrameAtTheEnd",
+                   concatenate({{0x42}, pelcoDPanLeft}),
+                   {{0, 1, true, "1 byte in no frame: 42"},
+                    {1, 7, true,
+                     "FF 03 00 04 1F 00 26: a Pelco-D frame on a Pelco-P line; it reads address 3: "
+                     "pan left at speed 31"}}},
+        DecodeCase{"PelcoDWithABadSumIsNoFrame",
+                   Bytes{0xFF, 0x03, 0x00, 0x04, 0x1F, 0x00, 0x27},
+                   {{0, 7, true, "7 bytes in no frame: FF 03 00 04 1F 00 27"}}},
         DecodeCase{"LongRunShownByItsStart",
                    concatenate({Bytes(1000, 0x42), stop}),
                    {{0, 1000, true,
@@ -186,7 +208,7 @@ std::vector<Seen> referenceFindings(const Bytes& stream) {
   std::size_t position = 0;
   while (position < stream.size()) {
     if (validAt(position)) {
-      findings.push_back({FindingKind::frame, position, 8, frameAt(position), {}});
+      findings.push_back({FindingKind::frame, position, 8, frameAt(position), {}, {}});
       position += 8;
       continue;
     }
@@ -212,10 +234,10 @@ std::vector<Seen> referenceFindings(const Bytes& stream) {
                std::find(badStarts.begin(), badStarts.end(), end) == badStarts.end()) {
           ++end;
         }
-        findings.push_back({FindingKind::badChecksum, at, end - at, frameAt(at), {}});
+        findings.push_back({FindingKind::badChecksum, at, end - at, frameAt(at), {}, {}});
         at = end;
       } else {
-        Finding loose{FindingKind::looseBytes, at, 0, {}, {}};
+        Finding loose{FindingKind::looseBytes, at, 0, {}, {}, {}};
         while (at < position && !explained[at - runStart]) {
           loose.excerpt.append(stream[at]);
           ++loose.length;
@@ -231,8 +253,9 @@ std::vector<Seen> referenceFindings(const Bytes& stream) {
   return seen(findings);
 }
 
-// Streams of valid frames, frames with a flipped bit or checksum, stray markers and noise.
-Bytes randomStream(std::mt19937& random) {
+// Streams of valid frames, frames with a flipped bit or checksum, stray markers and noise; with
+// `pelcoD`, Pelco-D frames among them, else no byte 0xFF at all.
+Bytes randomStream(std::mt19937& random, bool pelcoD = false) {
   const std::vector<Bytes> pieces = {panLeft, goToPreset160, presetWithEndMarkerInData,
                                      stop,    densePattern,  panLeftWithoutStartAndEnd,
                                      {0xA0},  {0xAF},        {0xA0, 0x01, 0x00}};
@@ -240,7 +263,12 @@ Bytes randomStream(std::mt19937& random) {
   const std::size_t pieceCount = random() % 40;
   for (std::size_t i = 0; i < pieceCount; ++i) {
     if (random() % 4 == 0) {
-      stream.push_back(static_cast<std::uint8_t>(random()));
+      const auto noise = static_cast<std::uint8_t>(random());
+      stream.push_back(noise == 0xFF && !pelcoD ? 0xFE : noise);
+      continue;
+    }
+    if (pelcoD && random() % 4 == 0) {
+      stream.insert(stream.end(), pelcoDPanLeft.begin(), pelcoDPanLeft.end());
       continue;
     }
     Bytes piece = pieces[random() % pieces.size()];
@@ -285,6 +313,25 @@ TEST(StreamDecoder, GivesTheSameFindingsWhateverTheChunkingAndTilesTheInput) {
       next += finding.length;
       if (finding.kind == FindingKind::frame) {
         EXPECT_TRUE(diagnoseChecksum(finding.frame).matches());
+      }
+    }
+    EXPECT_EQ(next, stream.size());
+  }
+}
+
+TEST(StreamDecoder, TakesPelcoDFramesTheSameWayWhateverTheChunking) {
+  std::mt19937 random(20261231);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+  for (int round = 0; round < 500; ++round) {
+    const Bytes stream = randomStream(random, true);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::vector<Finding> whole = decodeStream(stream);
+    EXPECT_EQ(seen(decodeInChunks(stream, randomCuts(random, stream.size()))), seen(whole));
+    std::uint64_t next = 0;
+    for (const Finding& finding : whole) {
+      ASSERT_EQ(finding.offset, next);
+      next += finding.length;
+      if (finding.kind == FindingKind::pelcoD) {
+        EXPECT_TRUE(isPelcoDFrame(finding.pelcoD.bytes.data()));
       }
     }
     EXPECT_EQ(next, stream.size());
