@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "pelcop.h"
+#include "tests/support/known_frames.h"
 
 namespace {
 
@@ -28,37 +29,21 @@ constexpr std::size_t frameSize = PELCOP_FRAME_SIZE;
 constexpr CommandKind fixedFrame{Output::frame, Refusal::none};
 constexpr CommandKind stopSequence{Output::stopSequence, Refusal::none};
 
+// The command set is what the known frames answer with frames; only the move and go to preset
+// refuse some of their inputs.
 std::optional<CommandKind> commandKind(std::int32_t code) {
-  switch (code) {
-    case PELCOP_CODE_GO_TO_PRESET_99:
-    case PELCOP_CODE_GO_TO_PRESET_96:
-    case PELCOP_CODE_SET_PRESET_92:
-    case PELCOP_CODE_SET_PRESET_93:
-    case PELCOP_CODE_ZOOM_TELE:
-    case PELCOP_CODE_ZOOM_WIDE:
-    case PELCOP_CODE_FOCUS_FAR:
-    case PELCOP_CODE_FOCUS_NEAR:
-    case PELCOP_CODE_IRIS_OPEN:
-    case PELCOP_CODE_IRIS_CLOSE:
-    case PELCOP_CODE_SET_AUX_2:
-    case PELCOP_CODE_CLEAR_AUX_2:
-    case PELCOP_CODE_SET_PRESET:
-      return fixedFrame;
-    case PELCOP_CODE_ZOOM_TELE_STOP:
-    case PELCOP_CODE_ZOOM_WIDE_STOP:
-    case PELCOP_CODE_FOCUS_FAR_STOP:
-    case PELCOP_CODE_FOCUS_NEAR_STOP:
-    case PELCOP_CODE_IRIS_OPEN_STOP:
-    case PELCOP_CODE_IRIS_CLOSE_STOP:
-    case PELCOP_CODE_STOP:
-      return stopSequence;
-    case PELCOP_CODE_MOVE:
-      return CommandKind{Output::frame, Refusal::speedTooHigh};
-    case PELCOP_CODE_GO_TO_PRESET:
-      return CommandKind{Output::frame, Refusal::presetOutOfRange};
-    default:
-      return std::nullopt;
+  if (code == PELCOP_CODE_MOVE) {
+    return CommandKind{Output::frame, Refusal::speedTooHigh};
   }
+  if (code == PELCOP_CODE_GO_TO_PRESET) {
+    return CommandKind{Output::frame, Refusal::presetOutOfRange};
+  }
+  for (const KnownFrame& row : knownFrames) {
+    if (row.code == code && row.result == 1) {
+      return row.codeLength == PELCOP_STOP_SEQUENCE_SIZE ? stopSequence : fixedFrame;
+    }
+  }
+  return std::nullopt;
 }
 
 [[noreturn]] void fail(const char* property) {

@@ -9,12 +9,11 @@
 
 #include "decoder/stream_decoder.h"
 #include "encoder/pelco_p_encoder.h"
+#include "protocol/hex_text.h"
+#include "tests/support/known_frames.h"
 
 namespace pelcop::decoder {
 namespace {
-
-constexpr std::int32_t firstCode = PELCOP_CODE_GO_TO_PRESET_99;
-constexpr std::int32_t lastCode = PELCOP_CODE_SET_PRESET;
 
 const std::vector<std::uint8_t> addresses = {0x00, 0x03, 0xA0, 0xAF, 0xFF};
 
@@ -85,21 +84,26 @@ std::string moveMeaning(std::int32_t panSpeed, std::int32_t tiltSpeed) {
   return meaning;
 }
 
+TEST(EncodedFrames, OfEveryKnownCallDecodeAsValidFramesAlone) {
+  for (const KnownFrame& row : knownFrames) {
+    if (row.result != 1) {
+      continue;
+    }
+    SCOPED_TRACE(row.name);
+    const HexTextResult bytes = parseHexText(row.frames);
+    const std::vector<Finding> findings = decodeStream(bytes.bytes);
+    ASSERT_EQ(findings.size() * PelcoPFrame::size, bytes.bytes.size());
+    for (const Finding& finding : findings) {
+      EXPECT_EQ(finding.kind, FindingKind::frame) << describeFinding(finding);
+      EXPECT_EQ(finding.frame.address(), row.address);
+    }
+  }
+}
+
 TEST(EncodedFrames, OfEveryFixedCommandDecodeBackToIt) {
-  for (std::int32_t code = firstCode; code <= lastCode; ++code) {
-    if (code == PELCOP_CODE_MOVE || code == PELCOP_CODE_GO_TO_PRESET ||
-        code == PELCOP_CODE_SET_PRESET) {
-      continue;
-    }
-    ControlRequest probe = requestFor(0);
-    const auto meanings = fixedCommands.find(code);
-    if (meanings == fixedCommands.end()) {
-      EXPECT_EQ(PelcoPEncoder{}.encode(code, probe), nothingToSend)
-          << "code " << code << " is encoded but has no expected meaning here";
-      continue;
-    }
+  for (const auto& [code, meanings] : fixedCommands) {
     for (const std::uint8_t address : addresses) {
-      expectDecodesTo(code, requestFor(address), meanings->second);
+      expectDecodesTo(code, requestFor(address), meanings);
     }
   }
 }

@@ -20,9 +20,17 @@ namespace pelcop::testing {
 constexpr std::uint8_t sentinel = 0x5A;
 constexpr std::int32_t sentinelLength = 0x5A5A5A5A;
 
-// Every code of the command set.
-inline const std::vector<std::int32_t> commandCodes = {21, 22, 23, 24, 31, 32, 33, 34, 35, 36, 37,
-                                                       38, 39, 40, 41, 42, 47, 48, 60, 61, 62, 63};
+// Every code of the command set: those the known frames answer with frames.
+inline const std::vector<std::int32_t> commandCodes = [] {
+  std::vector<std::int32_t> codes;
+  for (const KnownFrame& row : knownFrames) {
+    if (row.result == 1 && std::find(codes.begin(), codes.end(), row.code) == codes.end()) {
+      codes.push_back(row.code);
+    }
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}();
 
 struct RequestInputs {
   std::uint8_t address = 0;
