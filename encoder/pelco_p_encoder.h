@@ -15,8 +15,6 @@ constexpr std::int32_t nothingToSend = 0;
 
 // Turns a command code and the inputs of a request into Pelco-P frames. It keeps nothing between
 // calls: each call builds its frames in storage of its own, so calls may overlap on many threads.
-// Final and without virtual functions, so that a call through the operation table needs no check
-// for a virtual operation.
 class PelcoPEncoder final {
  public:
   // Writes the frames for `code` into `request.code`, their count into `request.codeLength`, and
@@ -25,21 +23,22 @@ class PelcoPEncoder final {
   std::int32_t encode(std::int32_t code, ControlRequest& request) const noexcept;
 
  private:
+  // A frame's eight bytes as one word (see the source file).
+  using FrameWord = std::uint64_t;
+
+  // One operation per kind of command. It gets the command's frame for address 0, with every byte
+  // the call supplies still 0. Plain functions, so that the call through the table needs neither
+  // the encoder nor an adjustment of it.
+  using Operation = std::int32_t (*)(FrameWord commandFrame, ControlRequest& request) noexcept;
   struct Command;
-  using Operation = std::int32_t (PelcoPEncoder::*)(const Command&, ControlRequest&) const noexcept;
-  struct Command {
-    Operation operation = nullptr;
-    // The command's frame for address 0, with every byte the call supplies still 0.
-    PelcoPFrame frame;
-  };
 
-  std::int32_t writeFixedFrame(const Command& command, ControlRequest& request) const noexcept;
-  std::int32_t writeStopSequence(const Command& command, ControlRequest& request) const noexcept;
-  std::int32_t writeMove(const Command& command, ControlRequest& request) const noexcept;
-  std::int32_t writeGoToPreset(const Command& command, ControlRequest& request) const noexcept;
-  std::int32_t writeSetPreset(const Command& command, ControlRequest& request) const noexcept;
-
-  static const Command* commandFor(std::int32_t code) noexcept;
+  static std::int32_t writeFixedFrame(FrameWord commandFrame, ControlRequest& request) noexcept;
+  static std::int32_t writeStopSequence(FrameWord commandFrame, ControlRequest& request) noexcept;
+  static std::int32_t writeMove(FrameWord commandFrame, ControlRequest& request) noexcept;
+  static std::int32_t writeGoToPreset(FrameWord commandFrame, ControlRequest& request) noexcept;
+  static std::int32_t writeSetPreset(FrameWord commandFrame, ControlRequest& request) noexcept;
+  // The operation of the codes between the known ones, which have no command.
+  static std::int32_t refuse(FrameWord commandFrame, ControlRequest& request) noexcept;
 };
 
 }  // namespace pelcop
