@@ -28,7 +28,7 @@ constexpr std::uint8_t lowByte(std::int32_t value) noexcept {
 // input and one XOR of 8-byte words. The encoder tests compare every command with frames worked
 // out by hand.
 //
-// A frame's eight bytes are one word, FrameWord. Frames combine byte by byte with exclusive-or, and
+// A frame's eight bytes as one word. Frames combine byte by byte with exclusive-or, and
 // on whole words that gives the same bytes in either byte order.
 using FrameWord = std::uint64_t;
 
@@ -118,6 +118,14 @@ FrameWord presetFrame(FrameWord commandFrame, const ControlRequest& request) noe
   return addressed(commandFrame, request) ^ data4Changes[lowByte(request.preset)];
 }
 
+// A refused move still clears the length: hosts see 0 bytes to send. Apart from the move, so that
+// the compiler does not merge its store of the length with the accepted move's, which costs the
+// accepted move a few instructions.
+[[gnu::cold, gnu::noinline]] std::int32_t refuseMove(ControlRequest& request) noexcept {
+  request.codeLength = 0;
+  return nothingToSend;
+}
+
 std::int32_t writeFrame(ControlRequest& request, FrameWord frame) noexcept {
   copyFrame(request, 0, frame);
   request.codeLength = PELCOP_FRAME_SIZE;
@@ -126,8 +134,9 @@ std::int32_t writeFrame(ControlRequest& request, FrameWord frame) noexcept {
 
 }  // namespace
 
-// An entry of the command table. Its size is a power of two, so that finding an entry is a shift.
+// Its size is a power of two, so that finding an entry is a shift.
 struct alignas(16) PelcoPEncoder::Command {
+  // The command's frame for address 0, with every byte the call supplies still 0.
   FrameWord frame = 0;
   Operation operation = &PelcoPEncoder::refuse;
 };
@@ -175,17 +184,17 @@ std::int32_t PelcoPEncoder::encode(std::int32_t code, ControlRequest& request) c
     return nothingToSend;
   }
   const Command& command = table[index];
-  return command.operation(command.frame, request);
+  return command.operation(command, request);
 }
 
-std::int32_t PelcoPEncoder::writeFixedFrame(FrameWord commandFrame,
+std::int32_t PelcoPEncoder::writeFixedFrame(const Command& command,
                                             ControlRequest& request) noexcept {
-  return writeFrame(request, addressed(commandFrame, request));
+  return writeFrame(request, addressed(command.frame, request));
 }
 
-std::int32_t PelcoPEncoder::writeStopSequence(FrameWord commandFrame,
+std::int32_t PelcoPEncoder::writeStopSequence(const Command& command,
                                               ControlRequest& request) noexcept {
-  const FrameWord stopFrame = addressed(commandFrame, request);
+  const FrameWord stopFrame = addressed(command.frame, request);
   for (std::size_t copy = 0; copy < 3; ++copy) {
     copyFrame(request, copy * PelcoPFrame::size, stopFrame);
   }
@@ -193,33 +202,31 @@ std::int32_t PelcoPEncoder::writeStopSequence(FrameWord commandFrame,
   return framesWritten;
 }
 
-std::int32_t PelcoPEncoder::writeMove(FrameWord commandFrame, ControlRequest& request) noexcept {
+std::int32_t PelcoPEncoder::writeMove(const Command& command, ControlRequest& request) noexcept {
   const std::uint32_t panIndex = axisIndex(request.panSpeed);
   const std::uint32_t tiltIndex = axisIndex(request.tiltSpeed);
   if (panIndex >= panChanges.size() || tiltIndex >= tiltChanges.size()) {
-    // A refused move still clears the length: hosts see 0 bytes to send.
-    request.codeLength = 0;
-    return nothingToSend;
+    return refuseMove(request);
   }
   return writeFrame(
-      request, addressed(commandFrame, request) ^ panChanges[panIndex] ^ tiltChanges[tiltIndex]);
+      request, addressed(command.frame, request) ^ panChanges[panIndex] ^ tiltChanges[tiltIndex]);
 }
 
-std::int32_t PelcoPEncoder::writeGoToPreset(FrameWord commandFrame,
+std::int32_t PelcoPEncoder::writeGoToPreset(const Command& command,
                                             ControlRequest& request) noexcept {
   if (request.preset < firstGoToPreset || request.preset > lastGoToPreset) {
     return nothingToSend;
   }
   // 256 is accepted and goes out in the low byte as 0x00.
-  return writeFrame(request, presetFrame(commandFrame, request));
+  return writeFrame(request, presetFrame(command.frame, request));
 }
 
-std::int32_t PelcoPEncoder::writeSetPreset(FrameWord commandFrame,
+std::int32_t PelcoPEncoder::writeSetPreset(const Command& command,
                                            ControlRequest& request) noexcept {
-  return writeFrame(request, presetFrame(commandFrame, request));
+  return writeFrame(request, presetFrame(command.frame, request));
 }
 
-std::int32_t PelcoPEncoder::refuse(FrameWord /*commandFrame*/,
+std::int32_t PelcoPEncoder::refuse(const Command& /*command*/,
                                    ControlRequest& /*request*/) noexcept {
   return nothingToSend;
 }

@@ -6,6 +6,14 @@
 #include "pelcop.h"
 #include "protocol/frame.h"
 
+// How the encoder's operations take their arguments. On 32-bit x86 in registers, as on x86-64,
+// rather than on the stack, where every call would store them and every operation load them again.
+#if defined(__i386__)
+#define PELCOP_OPERATION_CALL __attribute__((regparm(3)))
+#else
+#define PELCOP_OPERATION_CALL
+#endif
+
 namespace pelcop {
 
 // Results of a command, as the host receives them: the frames are in the request, or there is
@@ -23,22 +31,27 @@ class PelcoPEncoder final {
   std::int32_t encode(std::int32_t code, ControlRequest& request) const noexcept;
 
  private:
-  // A frame's eight bytes as one word (see the source file).
-  using FrameWord = std::uint64_t;
-
-  // One operation per kind of command. It gets the command's frame for address 0, with every byte
-  // the call supplies still 0. Plain functions, so that the call through the table needs neither
-  // the encoder nor an adjustment of it.
-  using Operation = std::int32_t (*)(FrameWord commandFrame, ControlRequest& request) noexcept;
+  // An entry of the command table: the command's frame and its operation.
   struct Command;
 
-  static std::int32_t writeFixedFrame(FrameWord commandFrame, ControlRequest& request) noexcept;
-  static std::int32_t writeStopSequence(FrameWord commandFrame, ControlRequest& request) noexcept;
-  static std::int32_t writeMove(FrameWord commandFrame, ControlRequest& request) noexcept;
-  static std::int32_t writeGoToPreset(FrameWord commandFrame, ControlRequest& request) noexcept;
-  static std::int32_t writeSetPreset(FrameWord commandFrame, ControlRequest& request) noexcept;
+  // One operation per kind of command. Plain functions, so that the call through the table needs
+  // neither the encoder nor an adjustment of it.
+  using Operation = std::int32_t(PELCOP_OPERATION_CALL*)(const Command& command,
+                                                         ControlRequest& request) noexcept;
+
+  PELCOP_OPERATION_CALL static std::int32_t writeFixedFrame(const Command& command,
+                                                            ControlRequest& request) noexcept;
+  PELCOP_OPERATION_CALL static std::int32_t writeStopSequence(const Command& command,
+                                                              ControlRequest& request) noexcept;
+  PELCOP_OPERATION_CALL static std::int32_t writeMove(const Command& command,
+                                                      ControlRequest& request) noexcept;
+  PELCOP_OPERATION_CALL static std::int32_t writeGoToPreset(const Command& command,
+                                                            ControlRequest& request) noexcept;
+  PELCOP_OPERATION_CALL static std::int32_t writeSetPreset(const Command& command,
+                                                           ControlRequest& request) noexcept;
   // The operation of the codes between the known ones, which have no command.
-  static std::int32_t refuse(FrameWord commandFrame, ControlRequest& request) noexcept;
+  PELCOP_OPERATION_CALL static std::int32_t refuse(const Command& command,
+                                                   ControlRequest& request) noexcept;
 };
 
 }  // namespace pelcop
