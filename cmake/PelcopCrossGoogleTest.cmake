@@ -20,7 +20,12 @@ FetchContent_Declare(GTest
   SOURCE_DIR ${PELCOP_GOOGLETEST_SOURCE_DIR}
   SYSTEM
   OVERRIDE_FIND_PACKAGE)
-FetchContent_MakeAvailable(GTest)
+# GoogleTest needs no link-time optimisation, and its CMake code predates the policy that would
+# apply it.
+block(SCOPE_FOR VARIABLES PROPAGATE gtest_SOURCE_DIR)
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION OFF)
+  FetchContent_MakeAvailable(GTest)
+endblock()
 # Only the parts the tests link are built.
 set_property(DIRECTORY ${gtest_SOURCE_DIR} PROPERTY EXCLUDE_FROM_ALL TRUE)
 

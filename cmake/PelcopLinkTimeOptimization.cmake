@@ -1,9 +1,7 @@
 # GetControlCode, the module's lifecycle and the encoder are separate libraries; link-time
 # optimisation compiles them into one short call path, which a call's instruction count depends
 # on. On for every target where the toolchain supports it, unless the build chooses otherwise.
-# Not on Windows: the DLL exports GetControlCode through a module-definition file, and MinGW's
-# link-time optimisation drops the function that file names.
-if(NOT DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION AND NOT WIN32)
+if(NOT DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION)
   include(CheckIPOSupported)
   check_ipo_supported(RESULT pelcop_ipo_supported LANGUAGES CXX)
   set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ${pelcop_ipo_supported})

@@ -28,8 +28,8 @@ constexpr std::uint8_t lowByte(std::int32_t value) noexcept {
 // input and one XOR of 8-byte words. The encoder tests compare every command with frames worked
 // out by hand.
 //
-// A frame's eight bytes as one word. Frames combine byte by byte with exclusive-or, and on whole
-// words that gives the same bytes in either byte order.
+// A frame's eight bytes as one word. Frames combine byte by byte with exclusive-or, and
+// on whole words that gives the same bytes in either byte order.
 using FrameWord = std::uint64_t;
 
 constexpr FrameWord toWord(const PelcoPFrame& frame) noexcept {
@@ -105,8 +105,8 @@ constexpr AxisChanges panChanges = axisChanges<true>(bits::panRight, bits::panLe
 constexpr AxisChanges tiltChanges = axisChanges<false>(bits::tiltUp, bits::tiltDown);
 
 // The command's frame, made for address 0, for the request's address.
-FrameWord addressed(const PelcoPFrame& commandFrame, const ControlRequest& request) noexcept {
-  return toWord(commandFrame) ^ addressChanges[request.address];
+FrameWord addressed(FrameWord commandFrame, const ControlRequest& request) noexcept {
+  return commandFrame ^ addressChanges[request.address];
 }
 
 void copyFrame(ControlRequest& request, std::size_t offset, FrameWord frame) noexcept {
@@ -114,8 +114,16 @@ void copyFrame(ControlRequest& request, std::size_t offset, FrameWord frame) noe
 }
 
 // A preset command's frame with the low 8 bits of the request's preset in data4.
-FrameWord presetFrame(const PelcoPFrame& commandFrame, const ControlRequest& request) noexcept {
+FrameWord presetFrame(FrameWord commandFrame, const ControlRequest& request) noexcept {
   return addressed(commandFrame, request) ^ data4Changes[lowByte(request.preset)];
+}
+
+// A refused move still clears the length: hosts see 0 bytes to send. Apart from the move, so that
+// the compiler does not merge its store of the length with the accepted move's, which costs the
+// accepted move a few instructions.
+[[gnu::cold, gnu::noinline]] std::int32_t refuseMove(ControlRequest& request) noexcept {
+  request.codeLength = 0;
+  return nothingToSend;
 }
 
 std::int32_t writeFrame(ControlRequest& request, FrameWord frame) noexcept {
@@ -126,75 +134,66 @@ std::int32_t writeFrame(ControlRequest& request, FrameWord frame) noexcept {
 
 }  // namespace
 
-// cppcheck cannot see that the operation called through the table writes the request.
-// cppcheck-suppress constParameter
-std::int32_t PelcoPEncoder::encode(std::int32_t code, ControlRequest& request) const noexcept {
-  const Command* command = commandFor(code);
-  if (command == nullptr) {
-    return nothingToSend;
-  }
-  return (this->*command->operation)(*command, request);
-}
+// Its size is a power of two, so that finding an entry is a shift.
+struct alignas(16) PelcoPEncoder::Command {
+  // The command's frame for address 0, with every byte the call supplies still 0.
+  FrameWord frame = 0;
+  Operation operation = &PelcoPEncoder::refuse;
+};
 
-const PelcoPEncoder::Command* PelcoPEncoder::commandFor(std::int32_t code) noexcept {
+std::int32_t PelcoPEncoder::encode(std::int32_t code, ControlRequest& request) const noexcept {
+  static_assert(std::has_single_bit(sizeof(Command)));
   using Table = std::array<Command, lastCode - firstCode + 1>;
   static constexpr Table table = [] {
     Table commands{};
     const auto add = [&commands](std::int32_t commandCode, Operation operation,
                                  FrameData data = {}) {
       commands[static_cast<std::size_t>(commandCode - firstCode)] =
-          Command{operation, makeFrame(0, data)};
+          Command{toWord(makeFrame(0, data)), operation};
     };
-    add(PELCOP_CODE_GO_TO_PRESET_99, &PelcoPEncoder::writeFixedFrame,
-        extendedCommand(bits::goToPreset, 99));
-    add(PELCOP_CODE_GO_TO_PRESET_96, &PelcoPEncoder::writeFixedFrame,
-        extendedCommand(bits::goToPreset, 96));
-    add(PELCOP_CODE_SET_PRESET_92, &PelcoPEncoder::writeFixedFrame,
-        extendedCommand(bits::setPreset, 92));
-    add(PELCOP_CODE_SET_PRESET_93, &PelcoPEncoder::writeFixedFrame,
-        extendedCommand(bits::setPreset, 93));
-    add(PELCOP_CODE_ZOOM_TELE, &PelcoPEncoder::writeFixedFrame, {0x00, bits::zoomTele, 0x00, 0x00});
-    add(PELCOP_CODE_ZOOM_WIDE, &PelcoPEncoder::writeFixedFrame, {0x00, bits::zoomWide, 0x00, 0x00});
-    add(PELCOP_CODE_FOCUS_FAR, &PelcoPEncoder::writeFixedFrame, {bits::focusFar, 0x00, 0x00, 0x00});
-    add(PELCOP_CODE_FOCUS_NEAR, &PelcoPEncoder::writeFixedFrame,
-        {bits::focusNear, 0x00, 0x00, 0x00});
-    add(PELCOP_CODE_IRIS_OPEN, &PelcoPEncoder::writeFixedFrame, {bits::irisOpen, 0x00, 0x00, 0x00});
-    add(PELCOP_CODE_IRIS_CLOSE, &PelcoPEncoder::writeFixedFrame,
-        {bits::irisClose, 0x00, 0x00, 0x00});
-    add(PELCOP_CODE_SET_AUX_2, &PelcoPEncoder::writeFixedFrame,
-        extendedCommand(bits::setAuxiliary, 2));
-    add(PELCOP_CODE_CLEAR_AUX_2, &PelcoPEncoder::writeFixedFrame,
-        extendedCommand(bits::clearAuxiliary, 2));
+    add(PELCOP_CODE_GO_TO_PRESET_99, &writeFixedFrame, extendedCommand(bits::goToPreset, 99));
+    add(PELCOP_CODE_GO_TO_PRESET_96, &writeFixedFrame, extendedCommand(bits::goToPreset, 96));
+    add(PELCOP_CODE_SET_PRESET_92, &writeFixedFrame, extendedCommand(bits::setPreset, 92));
+    add(PELCOP_CODE_SET_PRESET_93, &writeFixedFrame, extendedCommand(bits::setPreset, 93));
+    add(PELCOP_CODE_ZOOM_TELE, &writeFixedFrame, {0x00, bits::zoomTele, 0x00, 0x00});
+    add(PELCOP_CODE_ZOOM_WIDE, &writeFixedFrame, {0x00, bits::zoomWide, 0x00, 0x00});
+    add(PELCOP_CODE_FOCUS_FAR, &writeFixedFrame, {bits::focusFar, 0x00, 0x00, 0x00});
+    add(PELCOP_CODE_FOCUS_NEAR, &writeFixedFrame, {bits::focusNear, 0x00, 0x00, 0x00});
+    add(PELCOP_CODE_IRIS_OPEN, &writeFixedFrame, {bits::irisOpen, 0x00, 0x00, 0x00});
+    add(PELCOP_CODE_IRIS_CLOSE, &writeFixedFrame, {bits::irisClose, 0x00, 0x00, 0x00});
+    add(PELCOP_CODE_SET_AUX_2, &writeFixedFrame, extendedCommand(bits::setAuxiliary, 2));
+    add(PELCOP_CODE_CLEAR_AUX_2, &writeFixedFrame, extendedCommand(bits::clearAuxiliary, 2));
     for (const std::int32_t stopCode :
          {PELCOP_CODE_ZOOM_TELE_STOP, PELCOP_CODE_ZOOM_WIDE_STOP, PELCOP_CODE_FOCUS_FAR_STOP,
           PELCOP_CODE_FOCUS_NEAR_STOP, PELCOP_CODE_IRIS_OPEN_STOP, PELCOP_CODE_IRIS_CLOSE_STOP,
           PELCOP_CODE_STOP}) {
-      add(stopCode, &PelcoPEncoder::writeStopSequence);
+      add(stopCode, &writeStopSequence);
     }
-    add(PELCOP_CODE_MOVE, &PelcoPEncoder::writeMove);
-    add(PELCOP_CODE_GO_TO_PRESET, &PelcoPEncoder::writeGoToPreset,
-        extendedCommand(bits::goToPreset, 0));
-    add(PELCOP_CODE_SET_PRESET, &PelcoPEncoder::writeSetPreset,
-        extendedCommand(bits::setPreset, 0));
+    add(PELCOP_CODE_MOVE, &writeMove);
+    add(PELCOP_CODE_GO_TO_PRESET, &writeGoToPreset, extendedCommand(bits::goToPreset, 0));
+    add(PELCOP_CODE_SET_PRESET, &writeSetPreset, extendedCommand(bits::setPreset, 0));
     return commands;
   }();
 
-  // The whole 32-bit code is compared, so negative codes and codes that share only their low
-  // bits with a known one are absent.
-  if (code < firstCode || code > lastCode) {
-    return nullptr;
+  // The whole 32-bit code is compared: in unsigned arithmetic, codes below the first one wrap past
+  // the end of the table, so negative codes and codes that share only their low bits with a known
+  // one are refused by the one comparison.
+  const std::uint32_t index =
+      static_cast<std::uint32_t>(code) - static_cast<std::uint32_t>(firstCode);
+  if (index >= table.size()) {
+    return nothingToSend;
   }
-  const Command& command = table[static_cast<std::size_t>(code - firstCode)];
-  return command.operation != nullptr ? &command : nullptr;
+  const Command& command = table[index];
+  return command.operation(command, request);
 }
 
 std::int32_t PelcoPEncoder::writeFixedFrame(const Command& command,
-                                            ControlRequest& request) const noexcept {
+                                            ControlRequest& request) noexcept {
   return writeFrame(request, addressed(command.frame, request));
 }
 
 std::int32_t PelcoPEncoder::writeStopSequence(const Command& command,
-                                              ControlRequest& request) const noexcept {
+                                              ControlRequest& request) noexcept {
   const FrameWord stopFrame = addressed(command.frame, request);
   for (std::size_t copy = 0; copy < 3; ++copy) {
     copyFrame(request, copy * PelcoPFrame::size, stopFrame);
@@ -203,21 +202,18 @@ std::int32_t PelcoPEncoder::writeStopSequence(const Command& command,
   return framesWritten;
 }
 
-std::int32_t PelcoPEncoder::writeMove(const Command& command,
-                                      ControlRequest& request) const noexcept {
+std::int32_t PelcoPEncoder::writeMove(const Command& command, ControlRequest& request) noexcept {
   const std::uint32_t panIndex = axisIndex(request.panSpeed);
   const std::uint32_t tiltIndex = axisIndex(request.tiltSpeed);
   if (panIndex >= panChanges.size() || tiltIndex >= tiltChanges.size()) {
-    // A refused move still clears the length: hosts see 0 bytes to send.
-    request.codeLength = 0;
-    return nothingToSend;
+    return refuseMove(request);
   }
   return writeFrame(
       request, addressed(command.frame, request) ^ panChanges[panIndex] ^ tiltChanges[tiltIndex]);
 }
 
 std::int32_t PelcoPEncoder::writeGoToPreset(const Command& command,
-                                            ControlRequest& request) const noexcept {
+                                            ControlRequest& request) noexcept {
   if (request.preset < firstGoToPreset || request.preset > lastGoToPreset) {
     return nothingToSend;
   }
@@ -226,8 +222,13 @@ std::int32_t PelcoPEncoder::writeGoToPreset(const Command& command,
 }
 
 std::int32_t PelcoPEncoder::writeSetPreset(const Command& command,
-                                           ControlRequest& request) const noexcept {
+                                           ControlRequest& request) noexcept {
   return writeFrame(request, presetFrame(command.frame, request));
+}
+
+std::int32_t PelcoPEncoder::refuse(const Command& /*command*/,
+                                   ControlRequest& /*request*/) noexcept {
+  return nothingToSend;
 }
 
 }  // namespace pelcop

@@ -131,6 +131,11 @@ enum { PELCOP_FRAME_SIZE = 8, PELCOP_STOP_SEQUENCE_SIZE = 24 };
  * to 0 and leaves code untouched; every other refusal leaves the whole record untouched.
  *
  * Thread-safe: overlapping calls with different requests each get the bytes of their own command.
+ * Records that several threads use at once belong on cache lines of their own: 276 bytes is not a
+ * multiple of a 64-byte line, so records packed side by side in an array share lines, and each
+ * call's writes take the line from the neighbouring thread (several times slower per call from two
+ * threads on). Align each record to 64 bytes, for example inside a structure declared with
+ * alignas(64) (C11 _Alignas), or in memory aligned to 64 bytes with its size rounded up to 320.
  */
 PELCOP_API(int32_t) GetControlCode(int32_t code, ControlRequest* request);
 

@@ -22,6 +22,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID /*rese
   return TRUE;
 }
 
-extern "C" PELCOP_API(int32_t) GetControlCode(int32_t code, ControlRequest* request) {
+// Only pelcop.def names GetControlCode, and link-time optimisation does not see that reference:
+// without `used` it would drop the function and leave the export pointing at nothing.
+extern "C" [[gnu::used]] PELCOP_API(int32_t) GetControlCode(int32_t code, ControlRequest* request) {
   return pelcop::controlCall(pelcop::moduleLifecycle(), code, request);
 }
