@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "tools/pelcop/tool.h"
 
@@ -45,7 +48,9 @@ Output& Output::operator<<(char character) {
 }
 
 Output& Output::operator<<(std::uint64_t number) {
-  return *this << std::string_view(std::to_string(number));
+  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
+  const char* end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+  return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 void Output::endLine() {
