@@ -1,5 +1,6 @@
 #include "protocol/hex_text.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -143,6 +144,13 @@ std::string quotedExcerpt(std::string_view start, std::uint64_t length) {
   }
   quoted += whole ? "'" : "...' (" + std::to_string(length) + " characters)";
   return quoted;
+}
+
+std::string nameForMessage(std::string_view name) {
+  constexpr std::size_t longestPath = 4096;
+  const bool plain =
+      name.size() <= longestPath && std::all_of(name.begin(), name.end(), isPrintable);
+  return plain ? std::string(name) : quotedExcerpt(name);
 }
 
 }  // namespace pelcop

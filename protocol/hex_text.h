@@ -68,6 +68,10 @@ std::string quotedExcerpt(std::string_view text);
 std::string quotedExcerpt(std::string_view start, std::uint64_t length);
 constexpr std::size_t excerptSpan = 41;
 
+// A name given by the user, such as a path, for a message: as it is when it is printable and no
+// longer than any path can be, else quoted as an excerpt.
+std::string nameForMessage(std::string_view name);
+
 }  // namespace pelcop
 
 #endif

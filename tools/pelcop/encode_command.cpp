@@ -248,7 +248,7 @@ std::string commandSynopsis(const ToolCommand& command) {
 
 int runEncodeCommand(ArgumentCursor& arguments, ToolStreams& streams) {
   Encoding encoding = parseEncoding(arguments);
-  const ModuleLibrary module(encoding.modulePath.value_or(defaultModulePath()));
+  const ModuleLibrary module(encoding.modulePath ? *encoding.modulePath : defaultModulePath());
   if (module.getControlCode(encoding.code, encoding.request) != 1) {
     throw ToolError(exitRefusedOrInvalid, "the module refused " + describeRequest(encoding));
   }
