@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "protocol/hex_text.h"
 #include "tools/pelcop/tool.h"
 
 namespace pelcop::tool {
@@ -24,6 +25,16 @@ bool isTerminalOrPipe(int descriptor) {
 }
 
 }  // namespace
+
+void occupyClosedStandardDescriptors() noexcept {
+  // open() takes the lowest free number, so the closed ones fill in order.
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+      const int accessMode = descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY;
+      ::open("/dev/null", accessMode);
+    }
+  }
+}
 
 std::string reasonFor(int error) {
   return std::strerror(error);
@@ -93,7 +104,7 @@ InputFile::InputFile(const std::string& name, int standardInput)
                                             : ::open(name.c_str(), O_RDONLY | O_CLOEXEC)),
       owned_(name != standardInputName) {
   if (descriptor_ < 0) {
-    throw ToolError(exitUsage, "cannot open " + name + ": " + reasonFor(errno));
+    throw ToolError(exitUsage, "cannot open " + nameForMessage(name) + ": " + reasonFor(errno));
   }
 }
 
@@ -110,7 +121,7 @@ std::span<const std::uint8_t> InputFile::read(std::span<std::uint8_t> buffer) {
       return buffer.first(static_cast<std::size_t>(got));
     }
     if (errno != EINTR) {
-      const std::string source = owned_ ? name_ : "standard input";
+      const std::string source = owned_ ? nameForMessage(name_) : "standard input";
       throw ToolError(exitUsage, "cannot read " + source + ": " + reasonFor(errno));
     }
   }
