@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "the text holds the byte 0x00, which is not a hex digit"}));
 
 // Texts of good and bad words, with every kind of separator and words longer than a piece.
+// cppcheck-suppress constParameter
 std::string randomText(std::mt19937& random) {
   const std::vector<std::string> pieces = {"A0",
                                            "03",
