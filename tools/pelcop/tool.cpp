@@ -30,7 +30,8 @@ constexpr std::array subcommandTable{
         "prints each frame on its own line as hex bytes. With --device it also sends them on\n"
         "a serial line, raw at 8 data bits, no parity, one stop bit and no flow control.\n"
         "\n"
-        "  --module PATH  the module to load (default: the one installed beside pelcop)\n"
+        "  --module PATH  the module to load, a regular file (default: the one installed\n"
+        "                 beside pelcop)\n"
         "  --address N    the dome's Pelco-P address, 0 to 255 (default 0)\n"
         "  --device PATH  the serial line to send the frames on, such as /dev/ttyUSB0\n"
         "  --baud RATE    its rate: 2400, 4800 or 9600 (default 4800)\n"
@@ -50,8 +51,12 @@ constexpr std::array subcommandTable{
         "  HEX...      hex bytes in either case, with or without spaces: A0 03 00 04 1F 00 AF 17\n"
         "  -           read hex text from standard input\n"
         "  --raw FILE  read raw binary bytes from FILE, or from standard input when FILE is -\n"
+        "Each line is written as soon as its finding is certain. Hex arguments that are not\n"
+        "hex are refused before anything is decoded; hex text on standard input is decoded\n"
+        "as it comes, so a bad word there ends the run after the lines already written.\n"
         "Exit status: 0 every byte belongs to a valid frame, 1 some bytes did not, 2 bad\n"
-        "arguments or an input that cannot be read, 3 the output could not be written.\n",
+        "arguments, text that is not hex or an input that cannot be read, 3 the output\n"
+        "could not be written.\n",
         decodeValueOptions,
         {},
         &runDecodeCommand},
