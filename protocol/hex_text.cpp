@@ -1,5 +1,6 @@
 #include "protocol/hex_text.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -31,51 +32,80 @@ std::optional<std::uint8_t> digitValue(char character) noexcept {
   return std::nullopt;
 }
 
-std::string notHexError(std::string_view word, char offender) {
-  if (!isPrintable(offender)) {
-    return "the text holds the byte " + formatHexByte(static_cast<std::uint8_t>(offender)) +
-           ", which is not a hex digit";
-  }
-  return quotedExcerpt(word) + " is not hex: '" + offender + "' is not a hex digit";
-}
+}  // namespace
 
-// Appends the bytes of one word to `bytes`, or returns why the word is not whole hex bytes.
-std::string appendWord(std::string_view word, std::vector<std::uint8_t>& bytes) {
-  for (const char character : word) {
-    if (!digitValue(character)) {
-      return notHexError(word, character);
+bool HexTextReader::read(std::string_view text, std::vector<std::uint8_t>& bytes) {
+  if (!error_.empty()) {
+    return false;
+  }
+  for (const char character : text) {
+    if (isSpace(character)) {
+      if (wordLength_ != 0 && !endWord()) {
+        return false;
+      }
+      continue;
+    }
+    takeWordCharacter(character, bytes);
+    if (!error_.empty()) {
+      return false;
     }
   }
-  if (word.size() % 2 != 0) {
-    return quotedExcerpt(word) + " has an odd number of hex digits";
-  }
-  for (std::size_t i = 0; i < word.size(); i += 2) {
-    bytes.push_back(
-        static_cast<std::uint8_t>(*digitValue(word[i]) << 4 | *digitValue(word[i + 1])));
-  }
-  return {};
+  return true;
 }
 
-}  // namespace
+bool HexTextReader::finish() {
+  if (!error_.empty()) {
+    return false;
+  }
+  return wordLength_ == 0 || endWord();
+}
+
+void HexTextReader::takeWordCharacter(char character, std::vector<std::uint8_t>& bytes) {
+  if (wordStart_.size() < excerptSpan) {
+    wordStart_ += character;
+  }
+  ++wordLength_;
+  if (offender_) {
+    return;
+  }
+  const std::optional<std::uint8_t> digit = digitValue(character);
+  if (!digit) {
+    offender_ = character;
+    // This message does not quote the word, so it need not wait for the word's end.
+    if (!isPrintable(character)) {
+      error_ = "the text holds the byte " + formatHexByte(static_cast<std::uint8_t>(character)) +
+               ", which is not a hex digit";
+    }
+    return;
+  }
+  if (highDigit_) {
+    bytes.push_back(static_cast<std::uint8_t>(*highDigit_ << 4 | *digit));
+    highDigit_.reset();
+  } else {
+    highDigit_ = digit;
+  }
+}
+
+bool HexTextReader::endWord() {
+  if (offender_) {
+    error_ = quotedExcerpt(wordStart_, wordLength_) + " is not hex: '" + *offender_ +
+             "' is not a hex digit";
+  } else if (highDigit_) {
+    error_ = quotedExcerpt(wordStart_, wordLength_) + " has an odd number of hex digits";
+  }
+  wordLength_ = 0;
+  wordStart_.clear();
+  offender_.reset();
+  highDigit_.reset();
+  return error_.empty();
+}
 
 HexTextResult parseHexText(std::string_view text) {
   HexTextResult result;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    if (isSpace(text[position])) {
-      ++position;
-      continue;
-    }
-    std::size_t end = position;
-    while (end < text.size() && !isSpace(text[end])) {
-      ++end;
-    }
-    result.error = appendWord(text.substr(position, end - position), result.bytes);
-    if (!result.succeeded()) {
-      result.bytes.clear();
-      return result;
-    }
-    position = end;
+  HexTextReader reader;
+  if (!reader.read(text, result.bytes) || !reader.finish()) {
+    result.bytes.clear();
+    result.error = reader.error();
   }
   return result;
 }
@@ -97,19 +127,30 @@ std::string formatHexByte(std::uint8_t byte) {
 }
 
 std::string quotedExcerpt(std::string_view text) {
-  constexpr std::size_t longestWhole = 40;
+  return quotedExcerpt(text.substr(0, excerptSpan), text.size());
+}
+
+std::string quotedExcerpt(std::string_view start, std::uint64_t length) {
+  constexpr std::uint64_t longestWhole = excerptSpan - 1;
   constexpr std::size_t shownOfLonger = 32;
-  const bool whole = text.size() <= longestWhole;
+  const bool whole = length <= longestWhole;
   std::string quoted = "'";
-  for (const char character : whole ? text : text.substr(0, shownOfLonger)) {
+  for (const char character : whole ? start : start.substr(0, shownOfLonger)) {
     if (isPrintable(character)) {
       quoted += character;
     } else {
       quoted += "\\x" + formatHexBytes({reinterpret_cast<const std::uint8_t*>(&character), 1});
     }
   }
-  quoted += whole ? "'" : "...' (" + std::to_string(text.size()) + " characters)";
+  quoted += whole ? "'" : "...' (" + std::to_string(length) + " characters)";
   return quoted;
+}
+
+std::string nameForMessage(std::string_view name) {
+  constexpr std::size_t longestPath = 4096;
+  const bool plain =
+      name.size() <= longestPath && std::all_of(name.begin(), name.end(), isPrintable);
+  return plain ? std::string(name) : quotedExcerpt(name);
 }
 
 }  // namespace pelcop

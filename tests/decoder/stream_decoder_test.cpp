@@ -1,5 +1,7 @@
 #include "decoder/stream_decoder.h"
 
+#include "decoder/finding_descriptions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,6 +337,18 @@ TEST(StreamDecoder, TakesPelcoDFramesTheSameWayWhateverTheChunking) {
       }
     }
     EXPECT_EQ(next, stream.size());
+  }
+}
+
+TEST(FindingDescriptions, SayWhatDescribeFindingSaysOfEveryFinding) {
+  // One set of descriptions for every round, so that frames meet in its entries and replace each
+  // other there.
+  FindingDescriptions descriptions;
+  std::mt19937 random(20261229);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+  for (int round = 0; round < 2000; ++round) {
+    for (const Finding& finding : decodeStream(randomStream(random, round % 2 == 0))) {
+      ASSERT_EQ(descriptions.describe(finding), describeFinding(finding)) << "round " << round;
+    }
   }
 }
 

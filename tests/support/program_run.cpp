@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,18 +45,54 @@ class TemporaryFile {
   std::string path_;
 };
 
+// Sets up one standard descriptor of the child. Returns the pipe's writing end to close once the
+// child has it, or -1.
+int setUpStream(posix_spawn_file_actions_t& actions, int descriptor, StreamEnd end,
+                const std::string& capturePath, int captureFlags) {
+  switch (end) {
+    case StreamEnd::captured:
+      posix_spawn_file_actions_addopen(&actions, descriptor, capturePath.c_str(), captureFlags, 0);
+      return -1;
+    case StreamEnd::closed:
+      posix_spawn_file_actions_addclose(&actions, descriptor);
+      return -1;
+    case StreamEnd::full:
+      posix_spawn_file_actions_addopen(&actions, descriptor, "/dev/full", O_WRONLY, 0);
+      return -1;
+    case StreamEnd::readerGone: {
+      std::array<int, 2> ends{};
+      if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot create a pipe");
+      }
+      close(ends[0]);
+      posix_spawn_file_actions_adddup2(&actions, ends[1], descriptor);
+      return ends[1];
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input) {
+  ProgramStreams streams;
+  streams.input = input;
+  return runProgram(program, arguments, streams);
+}
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProgramStreams& streams) {
   TemporaryFile in, out, err;
-  std::ofstream(in.path(), std::ios::binary) << input;
+  std::ofstream(in.path(), std::ios::binary) << streams.input;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.path().c_str(), O_WRONLY | O_TRUNC, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  const std::string& inputPath = streams.inputPath ? *streams.inputPath : in.path();
+  std::vector<int> pipeEnds;
+  pipeEnds.push_back(setUpStream(actions, 0, streams.inputEnd, inputPath, O_RDONLY));
+  pipeEnds.push_back(setUpStream(actions, 1, streams.output, out.path(), O_WRONLY | O_TRUNC));
+  pipeEnds.push_back(setUpStream(actions, 2, streams.errors, err.path(), O_WRONLY | O_TRUNC));
 
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -69,6 +106,11 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   pid_t child = 0;
   const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  for (const int end : pipeEnds) {
+    if (end >= 0) {
+      close(end);
+    }
+  }
   if (spawned != 0) {
     throw std::runtime_error("cannot start " + program);
   }

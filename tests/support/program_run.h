@@ -1,6 +1,7 @@
 #ifndef PELCOP_TESTS_SUPPORT_PROGRAM_RUN_H
 #define PELCOP_TESTS_SUPPORT_PROGRAM_RUN_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,31 @@ struct ProgramResult {
   std::string errors;
 };
 
+// Where one of the program's standard streams leads.
+enum class StreamEnd {
+  captured,    // a file: standard input holds the given input, the outputs come back in the result
+  closed,      // no descriptor at all
+  full,        // /dev/full: every write fails with "No space left on device"
+  readerGone,  // a pipe whose reading end is closed: every write fails with EPIPE
+};
+
+// How the program's standard streams are set up.
+struct ProgramStreams {
+  std::string input;
+  std::optional<std::string> inputPath;  // opened read-only as standard input instead, such as a
+                                         // folder
+  StreamEnd inputEnd = StreamEnd::captured;
+  StreamEnd output = StreamEnd::captured;
+  StreamEnd errors = StreamEnd::captured;
+};
+
 // Runs a program to its end with the given arguments and standard input, capturing both streams.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input = {});
+
+// The same with the streams set up as given; a stream that is not captured comes back empty.
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProgramStreams& streams);
 
 }  // namespace pelcop::testing
 

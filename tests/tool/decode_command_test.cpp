@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +72,30 @@ TEST(DecodeCommand, DecodesTheRestAndReportsProblemsOnErrorsWithExitCode1) {
             "the checksum computed without STX and ETX); it reads address 3: pan left at speed "
             "31\n"
             "error: offset 17: frame cut short at the end of the input, 2 of 8 bytes: A0 03\n");
+}
+
+TEST(DecodeCommand, ReadsHexWordsThatSpanTheChunksOfStandardInput) {
+  // 100000 frames of one word each, far more than one read takes in.
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    text += "A00300041F00AF17\n";
+  }
+  const DecodeRun run = runDecode({"-"}, text);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 100000);
+  EXPECT_EQ(run.output.substr(run.output.rfind("offset")),
+            "offset 799992: address 3: pan left at speed 31\n");
+}
+
+// Standard input is decoded as it comes, so what was found before a bad word stays printed.
+TEST(DecodeCommand, EndsAtABadHexWordOnStandardInputAfterTheFindingsBeforeIt) {
+  const DecodeRun run =
+      runDecode({"-"}, "A0 03 00 04 1F 00 AF 17 A0 03 00 " + std::string(100000, 'G') + " 04");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.output, panLeftLine);
+  EXPECT_EQ(run.errors,
+            "pelcop decode: 'GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG...' (100000 characters) is not hex: "
+            "'G' is not a hex digit\nTry 'pelcop decode --help'.\n");
 }
 
 TEST(DecodeCommand, AcceptsAnEmptyStandardInput) {

@@ -1,10 +1,10 @@
 #include "tools/pelcop/decode_command.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "decoder/finding_descriptions.h"
 #include "decoder/stream_decoder.h"
 #include "protocol/hex_text.h"
 #include "tools/pelcop/arguments.h"
@@ -21,13 +21,13 @@ class FindingPrinter {
   explicit FindingPrinter(ToolStreams& streams) : streams_(streams) {}
 
   void print(const decoder::Finding& finding) {
+    const std::string_view words = descriptions_.describe(finding);
     if (finding.isProblem()) {
       problemFound_ = true;
-      streams_.errors << "error: offset " << finding.offset << ": "
-                      << decoder::describeFinding(finding);
+      streams_.errors << "error: offset " << finding.offset << ": " << words;
       streams_.errors.endLine();
     } else {
-      streams_.output << "offset " << finding.offset << ": " << decoder::describeFinding(finding);
+      streams_.output << "offset " << finding.offset << ": " << words;
       streams_.output.endLine();
     }
   }
@@ -36,6 +36,7 @@ class FindingPrinter {
 
  private:
   ToolStreams& streams_;
+  decoder::FindingDescriptions descriptions_;
   bool problemFound_ = false;
 };
 
@@ -51,21 +52,35 @@ void decodeRawInput(const std::string& name, int standardInput, decoder::StreamD
   }
 }
 
-std::string readWholeText(int standardInput) {
+// Hex text from standard input, decoded as it comes. A bad word ends the run, after the findings
+// already made from the text before it.
+void decodeHexInput(int standardInput, decoder::StreamDecoder& decoder) {
   InputFile input(std::string(InputFile::standardInputName), standardInput);
-  std::string text;
-  std::array<std::uint8_t, readSize> buffer{};
+  std::vector<std::uint8_t> text(readSize);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(readSize / 2);
+  HexTextReader reader;
   for (;;) {
-    const std::span<const std::uint8_t> chunk = input.read(buffer);
+    const std::span<const std::uint8_t> chunk = input.read(text);
     if (chunk.empty()) {
-      return text;
+      if (!reader.finish()) {
+        throw UsageError(reader.error());
+      }
+      return;
     }
-    text.append(chunk.begin(), chunk.end());
+    bytes.clear();
+    const bool readable = reader.read(
+        std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()), bytes);
+    decoder.feed(bytes);
+    if (!readable) {
+      throw UsageError(reader.error());
+    }
   }
 }
 
-void decodeHexText(const std::string& text, decoder::StreamDecoder& decoder) {
-  const HexTextResult parsed = parseHexText(text);
+// Hex arguments are all at hand, so that a bad word refuses them before anything is decoded.
+void decodeHexArguments(const std::string& words, decoder::StreamDecoder& decoder) {
+  const HexTextResult parsed = parseHexText(words);
   if (!parsed.succeeded()) {
     throw UsageError(parsed.error);
   }
@@ -99,8 +114,10 @@ int runDecodeCommand(ArgumentCursor& arguments, ToolStreams& streams) {
       [&printer](const decoder::Finding& finding) { printer.print(finding); });
   if (rawInput) {
     decodeRawInput(*rawInput, streams.input, decoder);
+  } else if (hexFromInput) {
+    decodeHexInput(streams.input, decoder);
   } else {
-    decodeHexText(hexFromInput ? readWholeText(streams.input) : hexWords, decoder);
+    decodeHexArguments(hexWords, decoder);
   }
   decoder.finish();
   return printer.exitCode();
@@ -119,8 +136,12 @@ const Subcommand decodeSubcommand{
     "  HEX...      hex bytes in either case, with or without spaces: A0 03 00 04 1F 00 AF 17\n"
     "  -           read hex text from standard input\n"
     "  --raw FILE  read raw binary bytes from FILE, or from standard input when FILE is -\n"
+    "Each line is written as soon as its finding is certain. Hex arguments that are not\n"
+    "hex are refused before anything is decoded; hex text on standard input is decoded\n"
+    "as it comes, so a bad word there ends the run after the lines already written.\n"
     "Exit status: 0 every byte belongs to a valid frame, 1 some bytes did not, 2 bad\n"
-    "arguments or an input that cannot be read, 3 the output could not be written.\n",
+    "arguments, text that is not hex or an input that cannot be read, 3 the output\n"
+    "could not be written.\n",
     valueOptions,
     {},
     &runDecodeCommand};

@@ -240,7 +240,7 @@ namespace {
 
 int runEncodeCommand(ArgumentCursor& arguments, ToolStreams& streams) {
   Encoding encoding = parseEncoding(arguments);
-  const ModuleLibrary module(encoding.modulePath.value_or(defaultModulePath()));
+  const ModuleLibrary module(encoding.modulePath ? *encoding.modulePath : defaultModulePath());
   if (module.getControlCode(encoding.code, encoding.request) != 1) {
     throw ToolError(exitRefusedOrInvalid, "the module refused " + describeRequest(encoding));
   }
@@ -275,7 +275,8 @@ const Subcommand encodeSubcommand{
     "a serial line, raw at 8 data bits, no parity, one stop bit and no flow control;\n"
     "with --connect, on the raw TCP port of a serial device server.\n"
     "\n"
-    "  --module PATH  the module to load (default: the one installed beside pelcop)\n"
+    "  --module PATH  the module to load, a regular file (default: the one installed\n"
+    "                 beside pelcop)\n"
     "  --address N    the dome's Pelco-P address, 0 to 255 (default 0)\n"
     "  --device PATH  the serial line to send the frames on, such as /dev/ttyUSB0\n"
     "  --baud RATE    its rate: 1200, 2400, 4800, 9600 or 19200 (default 4800)\n"

@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
   // A reader that goes away shows as EPIPE on the next write, which ends the run quietly.
   std::signal(SIGPIPE, SIG_IGN);
+  pelcop::tool::occupyClosedStandardDescriptors();
   pelcop::tool::Output output(STDOUT_FILENO);
   pelcop::tool::Output errors(STDERR_FILENO);
   pelcop::tool::ToolStreams streams{STDIN_FILENO, output, errors};

@@ -2,6 +2,7 @@
 #define PELCOP_TOOLS_PELCOP_MODULE_LIBRARY_H
 
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -19,7 +20,8 @@ class ModuleError : public std::runtime_error {
 // when the object goes.
 class ModuleLibrary {
  public:
-  // Throws ModuleError with the path and the loader's reason.
+  // Throws ModuleError with the path and the reason: the path is not a regular file (a FIFO
+  // would block the loader for ever), or the loader's reason.
   explicit ModuleLibrary(const std::string& path);
   ~ModuleLibrary();
   ModuleLibrary(const ModuleLibrary&) = delete;
@@ -36,8 +38,10 @@ class ModuleLibrary {
 };
 
 // The module beside the tool: in the tool's own folder, as in the build tree, or in the library
-// folder of the prefix it is installed in.
-std::string defaultModulePath();
+// folder of the prefix it is installed in. The tool's folder comes from the link to the running
+// program; when that cannot be read, throws ModuleError rather than guess a path that the current
+// folder would decide.
+std::string defaultModulePath(const std::filesystem::path& runningProgramLink = "/proc/self/exe");
 
 }  // namespace pelcop::tool
 

@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <limits>
 
+#include "protocol/hex_text.h"
 #include "tools/pelcop/tool.h"
 
 namespace pelcop::tool {
@@ -21,6 +25,16 @@ bool isTerminalOrPipe(int descriptor) {
 }
 
 }  // namespace
+
+void occupyClosedStandardDescriptors() noexcept {
+  // open() takes the lowest free number, so the closed ones fill in order.
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+      const int accessMode = descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY;
+      ::open("/dev/null", accessMode);
+    }
+  }
+}
 
 std::string reasonFor(int error) {
   return std::strerror(error);
@@ -45,7 +59,9 @@ Output& Output::operator<<(char character) {
 }
 
 Output& Output::operator<<(std::uint64_t number) {
-  return *this << std::string_view(std::to_string(number));
+  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
+  const char* end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+  return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 void Output::endLine() {
@@ -88,7 +104,7 @@ InputFile::InputFile(const std::string& name, int standardInput)
                                             : ::open(name.c_str(), O_RDONLY | O_CLOEXEC)),
       owned_(name != standardInputName) {
   if (descriptor_ < 0) {
-    throw ToolError(exitUsage, "cannot open " + name + ": " + reasonFor(errno));
+    throw ToolError(exitUsage, "cannot open " + nameForMessage(name) + ": " + reasonFor(errno));
   }
 }
 
@@ -105,7 +121,7 @@ std::span<const std::uint8_t> InputFile::read(std::span<std::uint8_t> buffer) {
       return buffer.first(static_cast<std::size_t>(got));
     }
     if (errno != EINTR) {
-      const std::string source = owned_ ? name_ : "standard input";
+      const std::string source = owned_ ? nameForMessage(name_) : "standard input";
       throw ToolError(exitUsage, "cannot read " + source + ": " + reasonFor(errno));
     }
   }

@@ -65,6 +65,11 @@ class InputFile {
   bool owned_;
 };
 
+// Gives each standard descriptor the tool was started without a stand-in: /dev/null opened the
+// other way round, so that reading or writing it still fails as on a closed descriptor (EBADF)
+// instead of reaching a file or device the tool opens later, which would get that number.
+void occupyClosedStandardDescriptors() noexcept;
+
 // The reason for an errno value, as messages give it.
 std::string reasonFor(int error);
 
