@@ -3,15 +3,7 @@
 # Everything it writes stays under WORK_DIR, in the build tree.
 cmake_minimum_required(VERSION 3.25)
 
-function(run_checked)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-                  ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "'${command}' failed (${result}):\n${output}")
-  endif()
-  set(checked_output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_checked.cmake)
 
 function(expect_output expected)
   if(NOT checked_output STREQUAL expected)

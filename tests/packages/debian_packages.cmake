@@ -4,15 +4,7 @@
 #   RUNTIME_PACKAGE  the module's package, libpelcop<major>
 cmake_minimum_required(VERSION 3.25)
 
-function(run_checked)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-                  ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "'${command}' failed (${result}):\n${output}")
-  endif()
-  set(checked_output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_checked.cmake)
 
 function(expect_equal what actual expected)
   if(NOT actual STREQUAL expected)

@@ -74,6 +74,17 @@ int setUpStream(posix_spawn_file_actions_t& actions, int descriptor, StreamEnd e
 
 }  // namespace
 
+ArgumentVector::ArgumentVector(const std::string& program,
+                               const std::vector<std::string>& arguments)
+    : words_{program} {
+  words_.insert(words_.end(), arguments.begin(), arguments.end());
+  pointers_.reserve(words_.size() + 1);
+  for (std::string& word : words_) {
+    pointers_.push_back(word.data());
+  }
+  pointers_.push_back(nullptr);
+}
+
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input) {
   ProgramStreams streams;
@@ -94,14 +105,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   pipeEnds.push_back(setUpStream(actions, 1, streams.output, out.path(), O_WRONLY | O_TRUNC));
   pipeEnds.push_back(setUpStream(actions, 2, streams.errors, err.path(), O_WRONLY | O_TRUNC));
 
-  std::vector<std::string> words{program};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
+  ArgumentVector argv(program, arguments);
 
   pid_t child = 0;
   const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);

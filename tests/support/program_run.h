@@ -31,6 +31,17 @@ struct ProgramStreams {
   StreamEnd errors = StreamEnd::captured;
 };
 
+// A program's name and arguments as exec takes them; valid while the object lives.
+class ArgumentVector {
+ public:
+  ArgumentVector(const std::string& program, const std::vector<std::string>& arguments);
+  char** data() noexcept { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> pointers_;
+};
+
 // Runs a program to its end with the given arguments and standard input, capturing both streams.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input = {});

@@ -86,6 +86,11 @@ void resolve(const TcpAddress& address, bool forListening, AddressList& list,
   }
 }
 
+// A non-blocking socket for one of the addresses a name resolved to, or -1 with errno set.
+int socketFor(const addrinfo& candidate) {
+  return ::socket(candidate.ai_family, candidate.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
+
 }  // namespace
 
 TcpAddress parseTcpAddress(std::string_view option, std::string_view text, bool hostOptional) {
@@ -129,8 +134,7 @@ TcpLine::TcpLine(const TcpAddress& address, milliseconds connectTime, millisecon
   std::string failure = "no address";
   for (const addrinfo* candidate = list.first; candidate != nullptr;
        candidate = candidate->ai_next) {
-    const int socket =
-        ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int socket = socketFor(*candidate);
     if (socket < 0) {
       failure = reason(errno);
       continue;
@@ -216,8 +220,7 @@ TcpListener::TcpListener(const TcpAddress& address) : name_(displayName(address)
   std::string failure = "no address";
   for (const addrinfo* candidate = list.first; candidate != nullptr;
        candidate = candidate->ai_next) {
-    const int socket =
-        ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int socket = socketFor(*candidate);
     if (socket < 0) {
       failure = reason(errno);
       continue;
