@@ -16,13 +16,13 @@
 
 namespace pelcop::tool {
 
-VirtualSerialPort::VirtualSerialPort(std::optional<std::string> linkPath) {
+VirtualSerialPort::VirtualSerialPort(std::optional<std::string> linkPath)
+    : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
   const auto fail = [this](const std::string& what) {
     const int error = errno;
     close();
     throw DeviceError(what + ": " + reasonFor(error));
   };
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     fail("cannot create a pseudo-terminal");
   }
