@@ -8,6 +8,7 @@
 
 #include "tools/pelcop/arguments.h"
 #include "tools/pelcop/decode_command.h"
+#include "tools/pelcop/dome_command.h"
 #include "tools/pelcop/encode_command.h"
 #include "tools/pelcop/line.h"
 #include "tools/pelcop/module_library.h"
@@ -17,7 +18,8 @@ namespace pelcop::tool {
 namespace {
 
 // Every subcommand, in the order --help shows them; the first is the default.
-constexpr std::array<const Subcommand*, 2> subcommandTable{&encodeSubcommand, &decodeSubcommand};
+constexpr std::array<const Subcommand*, 3> subcommandTable{&encodeSubcommand, &decodeSubcommand,
+                                                           &domeSubcommand};
 
 bool takesValue(std::string_view word) {
   return std::any_of(subcommandTable.begin(), subcommandTable.end(), [word](const Subcommand* row) {
