@@ -412,7 +412,7 @@ class JsonReport final : public MonitorReport {
     object["pelco_d_frames"] = summary.pelcoDFrames;
     object["frames_cut_short"] = summary.framesCutShort;
     object["bytes_in_no_frame"] = summary.bytesInNoFrame;
-    object["hints"] = summary.hints;
+    object["hints_given"] = summary.hints;
     Json addresses = Json::array();
     for (std::size_t address = 0; address < summary.addresses->size(); ++address) {
       const AddressTally& tally = (*summary.addresses)[address];
