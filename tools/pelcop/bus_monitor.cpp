@@ -353,7 +353,7 @@ void BusMonitor::checkShare(std::uint64_t windowBytes) {
   mostlyNotFramesHinted_ = mostlyNotFrames;
 }
 
-void BusMonitor::giveLineHint(LineHint hint) {
+void BusMonitor::giveLineHint(const LineHint& hint) {
   endSeries();
   ++totals_.hints;
   sink_.lineHint(hint);

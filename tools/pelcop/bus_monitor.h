@@ -168,7 +168,7 @@ class BusMonitor {
   void settleOpenBytes();
   void closeShareWindows(std::uint64_t decidedUntil);
   void checkShare(std::uint64_t windowBytes);
-  void giveLineHint(LineHint hint);
+  void giveLineHint(const LineHint& hint);
 
   MonitorSettings settings_;
   MonitorSink& sink_;
