@@ -21,8 +21,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -64,7 +62,9 @@ double percentile(const std::vector<double>& sorted, double share) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
+  const int frames =
+      argc > 1 ? static_cast<int>(std::clamp(std::strtol(argv[1], nullptr, 10), 1L, 1000000L))
+               : 500;
   const std::string pelcop =
       argc > 2 ? argv[2]
                : (std::filesystem::canonical("/proc/self/exe").parent_path() / "pelcop").string();
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   std::vector<std::string> words = {pelcop, "monitor", "--device", slave.data(), "--all"};
   std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
   for (std::string& word : words) {
     arguments.push_back(word.data());
   }
