@@ -30,11 +30,15 @@ constexpr std::array<ExtendedCommand, 18> standardExtendedCommands = {{
     {0x25, "set zoom speed", false},
     {0x27, "set focus speed", false},
 }};
-constexpr std::uint8_t knownData1Bits =
+constexpr std::uint8_t lensData1Bits =
     bits::focusFar | bits::focusNear | bits::irisOpen | bits::irisClose;
-constexpr std::uint8_t knownData2Bits = bits::extendedCommandBit | bits::panRight | bits::panLeft |
-                                        bits::tiltUp | bits::tiltDown | bits::zoomTele |
-                                        bits::zoomWide;
+// Bits 4 to 6 of data1 switch the camera on and off and start auto scan; which bit does which
+// differs between controllers, so they are named together.
+constexpr std::uint8_t cameraAndScanData1Bits = 0x70;
+constexpr std::uint8_t motionData2Bits = bits::panRight | bits::panLeft | bits::tiltUp |
+                                         bits::tiltDown | bits::zoomTele | bits::zoomWide;
+// Bit 7 of data1 and data2 is always clear in Pelco-P.
+constexpr std::uint8_t reservedBit = 0x80;
 
 // The parts of a meaning, joined with commas, and the contradictions found on the way.
 struct Meaning {
@@ -115,29 +119,43 @@ void describeLens(std::string_view name, std::string_view firstWay, bool first,
   }
 }
 
-void describeUnknownBits(std::string_view byteName, std::uint8_t unknownBits, Meaning& meaning) {
-  if (unknownBits != 0) {
-    meaning.parts.push_back(std::string(byteName) + " bits " + formatHexByte(unknownBits));
+void describeBits(std::string_view name, std::uint8_t bitsSet, Meaning& meaning) {
+  if (bitsSet != 0) {
+    meaning.parts.push_back(std::string(name) + " " + formatHexByte(bitsSet));
   }
 }
 
-std::string describeOrdinaryCommand(const FrameData& data) {
-  if (data.data1 == 0 && data.data2 == 0 && data.data3 == 0 && data.data4 == 0) {
+// A frame without pan, tilt, zoom, focus or iris bits stops the dome whatever its speed bytes
+// say; several controllers send stop with the last speeds still in them.
+std::string stopText(const FrameData& data) {
+  if (data.data3 == 0 && data.data4 == 0) {
     return "stop";
   }
+  return "stop (pan speed " + std::to_string(data.data3) + " and tilt speed " +
+         std::to_string(data.data4) + " given)";
+}
+
+std::string describeOrdinaryCommand(const FrameData& data) {
   Meaning meaning;
-  describeAxis({"pan", "left", bits::panLeft, "right", bits::panRight, true}, data.data2,
-               data.data3, meaning);
-  describeAxis({"tilt", "up", bits::tiltUp, "down", bits::tiltDown, false}, data.data2, data.data4,
-               meaning);
+  const bool moves = has(data.data1, lensData1Bits) || has(data.data2, motionData2Bits);
+  if (moves) {
+    describeAxis({"pan", "left", bits::panLeft, "right", bits::panRight, true}, data.data2,
+                 data.data3, meaning);
+    describeAxis({"tilt", "up", bits::tiltUp, "down", bits::tiltDown, false}, data.data2,
+                 data.data4, meaning);
+  } else {
+    meaning.parts.push_back(stopText(data));
+  }
   describeLens("zoom", "tele", has(data.data2, bits::zoomTele), "wide",
                has(data.data2, bits::zoomWide), meaning);
   describeLens("focus", "far", has(data.data1, bits::focusFar), "near",
                has(data.data1, bits::focusNear), meaning);
   describeLens("iris", "open", has(data.data1, bits::irisOpen), "close",
                has(data.data1, bits::irisClose), meaning);
-  describeUnknownBits("data1", static_cast<std::uint8_t>(data.data1 & ~knownData1Bits), meaning);
-  describeUnknownBits("data2", static_cast<std::uint8_t>(data.data2 & ~knownData2Bits), meaning);
+  describeBits("camera or scan bits",
+               static_cast<std::uint8_t>(data.data1 & cameraAndScanData1Bits), meaning);
+  describeBits("data1 reserved bit", static_cast<std::uint8_t>(data.data1 & reservedBit), meaning);
+  describeBits("data2 reserved bit", static_cast<std::uint8_t>(data.data2 & reservedBit), meaning);
   return meaning.text();
 }
 

@@ -39,8 +39,22 @@ INSTANTIATE_TEST_SUITE_P(
         DescribedFrame{{0x08, 0x00, 0x00, 0x00}, "iris close"},
         DescribedFrame{{0x05, 0x2C, 0x10, 0x08},
                        "pan left at speed 16, tilt up at speed 8, zoom tele, focus far, iris open"},
-        DescribedFrame{{0x00, 0x00, 0x10, 0x00}, "pan speed 16 without a direction"},
-        DescribedFrame{{0x30, 0x80, 0x00, 0x00}, "data1 bits 0x30, data2 bits 0x80"}));
+        DescribedFrame{{0x00, 0x02, 0x1F, 0x10},
+                       "pan right at speed 31, tilt speed 16 without a direction"},
+        DescribedFrame{{0x10, 0x00, 0x00, 0x00}, "stop, camera or scan bits 0x10"},
+        DescribedFrame{{0x80, 0x80, 0x00, 0x00},
+                       "stop, data1 reserved bit 0x80, data2 reserved bit 0x80"},
+        DescribedFrame{{0x41, 0x00, 0x00, 0x00}, "focus far, camera or scan bits 0x40"}));
+
+// Several controllers stop a dome with the last speeds still in the frame: without a pan, tilt,
+// zoom, focus or iris bit, the dome stops whatever the speed bytes say.
+INSTANTIATE_TEST_SUITE_P(
+    StopsCarryingSpeeds, FrameIsDescribed,
+    testing::Values(
+        DescribedFrame{{0x00, 0x00, 0x1F, 0x00}, "stop (pan speed 31 and tilt speed 0 given)"},
+        DescribedFrame{{0x00, 0x00, 0x00, 0x3F}, "stop (pan speed 0 and tilt speed 63 given)"},
+        DescribedFrame{{0x20, 0x00, 0x40, 0x40},
+                       "stop (pan speed 64 and tilt speed 64 given), camera or scan bits 0x20"}));
 
 INSTANTIATE_TEST_SUITE_P(
     ContradictoryBits, FrameIsDescribed,

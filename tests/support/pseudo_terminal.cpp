@@ -62,6 +62,17 @@ std::vector<std::uint8_t> PseudoTerminal::readFromMaster(std::size_t count) {
   }
 }
 
+void PseudoTerminal::writeToMaster(const std::vector<std::uint8_t>& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t done = write(master_, bytes.data() + written, bytes.size() - written);
+    if (done < 0 && errno != EINTR) {
+      fail("cannot write to the master of " + slavePath_);
+    }
+    written += done > 0 ? static_cast<std::size_t>(done) : 0;
+  }
+}
+
 termios PseudoTerminal::slaveSettings() const {
   termios settings{};
   if (tcgetattr(slave_, &settings) != 0) {

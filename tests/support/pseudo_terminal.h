@@ -26,6 +26,9 @@ class PseudoTerminal {
   // already there: a line that adds bytes shows up as a longer result.
   std::vector<std::uint8_t> readFromMaster(std::size_t count);
 
+  // Writes every byte to the master, as a host on the line would send them to the code under test.
+  void writeToMaster(const std::vector<std::uint8_t>& bytes);
+
   termios slaveSettings() const;
   void setSlaveSettings(const termios& settings);
 

@@ -52,4 +52,10 @@ std::string localTimeOfDay(std::chrono::system_clock::time_point time) {
   return withMilliseconds(formatted("%H:%M:%S", local.parts), local.milliseconds);
 }
 
+std::string localDateAndTime(std::chrono::system_clock::time_point time) {
+  const LocalTime local = localTime(time);
+  return withMilliseconds(formatted("%Y-%m-%d %H:%M:%S", local.parts), local.milliseconds) +
+         formatted(" %z", local.parts);
+}
+
 }  // namespace pelcop::tool

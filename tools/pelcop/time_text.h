@@ -14,6 +14,9 @@ std::string isoLocalTime(std::chrono::system_clock::time_point time);
 // "14:03:07.123": the local time of day, for lines a person reads.
 std::string localTimeOfDay(std::chrono::system_clock::time_point time);
 
+// "2026-12-30 14:03:07.123 +0100": the local date and time, where a run says when it started.
+std::string localDateAndTime(std::chrono::system_clock::time_point time);
+
 // A run's steady times placed on the wall clock and counted from its start, so that every line of
 // the run gives the same time for the same moment.
 class RunTimes {

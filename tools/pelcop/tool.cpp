@@ -12,14 +12,15 @@
 #include "tools/pelcop/encode_command.h"
 #include "tools/pelcop/line.h"
 #include "tools/pelcop/module_library.h"
+#include "tools/pelcop/monitor_command.h"
 #include "tools/pelcop/stream_io.h"
 
 namespace pelcop::tool {
 namespace {
 
 // Every subcommand, in the order --help shows them; the first is the default.
-constexpr std::array<const Subcommand*, 3> subcommandTable{&encodeSubcommand, &decodeSubcommand,
-                                                           &domeSubcommand};
+constexpr std::array<const Subcommand*, 4> subcommandTable{&encodeSubcommand, &decodeSubcommand,
+                                                           &monitorSubcommand, &domeSubcommand};
 
 bool takesValue(std::string_view word) {
   return std::any_of(subcommandTable.begin(), subcommandTable.end(), [word](const Subcommand* row) {
