@@ -1,17 +1,14 @@
 // The lines the tool sends on, as a user meets them: a serial device it must leave as it found
 // it, which it holds alone while it runs, and a device server's TCP port.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/device_server.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/running_program.h"
@@ -114,48 +111,8 @@ TEST(SerialLine, IsHeldByOneProgramAtATime) {
       << "the line is free again once the first program has ended";
 }
 
-// A listening socket on the loopback address, standing in for a serial device server.
-class DeviceServer {
- public:
-  DeviceServer() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof bound;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&bound), length) != 0 ||
-        ::listen(socket_, 1) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
-      throw std::runtime_error("cannot listen on the loopback bound");
-    }
-    port_ = ntohs(bound.sin_port);
-  }
-  ~DeviceServer() { ::close(socket_); }
-  DeviceServer(const DeviceServer&) = delete;
-  DeviceServer& operator=(const DeviceServer&) = delete;
-  DeviceServer(DeviceServer&&) = delete;
-  DeviceServer& operator=(DeviceServer&&) = delete;
-
-  std::string address() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
-
-  // Everything one client sent before it closed the connection.
-  std::vector<std::uint8_t> receiveFromClient() const {
-    const int client = ::accept(socket_, nullptr, nullptr);
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[256];
-    for (ssize_t got = 0; (got = ::read(client, chunk, sizeof chunk)) > 0;) {
-      bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    ::close(client);
-    return bytes;
-  }
-
- private:
-  int socket_;
-  std::uint16_t port_ = 0;
-};
-
 TEST(TcpLine, SendsTheExactFramesToADeviceServer) {
-  const DeviceServer server;
+  testing::DeviceServer server;
   const ProgramResult result = testing::runProgram(
       PELCOP_TOOL_PATH, {"--connect", server.address(), "--address", "1", "--repeat", "2",
                          "--interval", "0", "--quiet", "stop"});
@@ -164,13 +121,13 @@ TEST(TcpLine, SendsTheExactFramesToADeviceServer) {
   for (int copy = 0; copy < 6; ++copy) {
     expected.insert(expected.end(), stopAt1.begin(), stopAt1.end());
   }
-  EXPECT_EQ(server.receiveFromClient(), expected);
+  EXPECT_EQ(server.receiveUntilClosed(), expected);
 }
 
 TEST(TcpLine, ReportsAServerThatIsNotThere) {
   std::string address;
   {
-    const DeviceServer gone;
+    const testing::DeviceServer gone;
     address = gone.address();
   }
   const ProgramResult result =

@@ -1,10 +1,6 @@
 // `pelcop monitor` as an installer runs it: the real binary watching a pseudo-terminal or a
 // loopback device server while the test plays the host, writing frames with pauses.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/device_server.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/running_program.h"
@@ -422,68 +419,17 @@ TEST(MonitorSave, ReplaysToTheSameFindings) {
   std::remove(capture.c_str());
 }
 
-// A serial device server on the loopback address: it takes the monitor's connection and sends
-// what a host on its line sent.
-class DeviceServer {
- public:
-  DeviceServer() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof bound;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&bound), length) != 0 ||
-        ::listen(socket_, 1) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
-      throw std::runtime_error("cannot listen on the loopback address");
-    }
-    port_ = ntohs(bound.sin_port);
-  }
-  ~DeviceServer() {
-    closeClient();
-    ::close(socket_);
-  }
-  DeviceServer(const DeviceServer&) = delete;
-  DeviceServer& operator=(const DeviceServer&) = delete;
-
-  std::string address() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
-
-  bool acceptClient() {
-    pollfd listening{socket_, POLLIN, 0};
-    if (::poll(&listening, 1, static_cast<int>(arrivalLimit.count() * 1000)) != 1) {
-      return false;
-    }
-    client_ = ::accept(socket_, nullptr, nullptr);
-    return client_ >= 0;
-  }
-
-  void send(const Bytes& bytes) const {
-    ASSERT_EQ(::write(client_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-
-  void closeClient() {
-    if (client_ >= 0) {
-      ::close(client_);
-      client_ = -1;
-    }
-  }
-
- private:
-  int socket_;
-  int client_ = -1;
-  std::uint16_t port_ = 0;
-};
-
 TEST(MonitorTcp, WatchesADeviceServerUntilItCloses) {
-  DeviceServer server;
+  testing::DeviceServer server;
   MonitorRun monitor({"--connect", server.address()});
   ASSERT_TRUE(server.acceptClient());
   const std::vector<std::string> first = monitor.waitForLines(1);
   ASSERT_EQ(first.size(), 1U);
   EXPECT_EQ(first[0].rfind("monitoring " + server.address() + ", from ", 0), 0U) << first[0];
-  server.send(part(panLeftAt3, 0, 3));
+  ASSERT_TRUE(server.send(part(panLeftAt3, 0, 3)));
   pauseFor(200);
-  server.send(part(panLeftAt3, 3, 5));
-  server.send(stopAt1);
+  ASSERT_TRUE(server.send(part(panLeftAt3, 3, 5)));
+  ASSERT_TRUE(server.send(stopAt1));
   ASSERT_EQ(monitor.waitForLines(3).size(), 3U);
   server.closeClient();
   const ProgramResult result = monitor.wait();
