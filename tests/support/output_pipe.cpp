@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/program_run.h"
+
 namespace pelcop::testing {
 namespace {
 
@@ -20,9 +22,7 @@ constexpr std::chrono::seconds lineLimit{20};
 }  // namespace
 
 OutputPipe::OutputPipe() {
-  const char* temporaryFolder = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(temporaryFolder != nullptr ? temporaryFolder : "/tmp") + "/pelcop-pipe-XXXXXX";
+  std::string pattern = temporaryPattern("pipe");
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot create a temporary folder");
   }

@@ -19,9 +19,7 @@ namespace {
 class TemporaryFile {
  public:
   TemporaryFile() {
-    const char* temporaryFolder = std::getenv("TMPDIR");
-    std::string pattern = temporaryFolder != nullptr ? temporaryFolder : "/tmp";
-    pattern += "/pelcop-test-XXXXXX";
+    std::string pattern = temporaryPattern("test");
     const int descriptor = mkstemp(pattern.data());
     if (descriptor < 0) {
       throw std::runtime_error("cannot create a temporary file");
@@ -73,6 +71,11 @@ int setUpStream(posix_spawn_file_actions_t& actions, int descriptor, StreamEnd e
 }
 
 }  // namespace
+
+std::string temporaryPattern(const std::string& stem) {
+  const char* folder = std::getenv("TMPDIR");
+  return std::string(folder != nullptr ? folder : "/tmp") + "/pelcop-" + stem + "-XXXXXX";
+}
 
 ArgumentVector::ArgumentVector(const std::string& program,
                                const std::vector<std::string>& arguments)

@@ -31,6 +31,9 @@ struct ProgramStreams {
   StreamEnd errors = StreamEnd::captured;
 };
 
+// "$TMPDIR/pelcop-STEM-XXXXXX" (/tmp without TMPDIR), for mkstemp or mkdtemp.
+std::string temporaryPattern(const std::string& stem);
+
 // A program's name and arguments as exec takes them; valid while the object lives.
 class ArgumentVector {
  public:

@@ -16,8 +16,7 @@ namespace pelcop::testing {
 namespace {
 
 std::string temporaryPath() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder != nullptr ? folder : "/tmp") + "/pelcop-run-XXXXXX";
+  std::string pattern = temporaryPattern("run");
   const int descriptor = mkstemp(pattern.data());
   if (descriptor < 0) {
     throw std::runtime_error("cannot create a temporary file");
