@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/device_server.h"
+#include "tests/support/line_settings.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/running_program.h"
@@ -16,35 +17,13 @@
 namespace pelcop {
 namespace {
 
+using testing::expectSameSettings;
+using testing::leftByAnotherProgram;
 using testing::ProgramResult;
 using testing::PseudoTerminal;
 using testing::RunningProgram;
 
 const std::vector<std::uint8_t> stopAt1 = {0xA0, 0x01, 0x00, 0x00, 0x00, 0x00, 0xAF, 0x0E};
-
-// Settings another program might have left on the line: cooked, 7E2, another rate, flow control.
-// A pseudo-terminal keeps what it can of them.
-termios leftByAnotherProgram(const PseudoTerminal& terminal) {
-  termios settings = terminal.slaveSettings();
-  settings.c_cflag =
-      (settings.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7 | PARENB | CSTOPB | CRTSCTS;
-  settings.c_iflag |= IXON | IXOFF | ICRNL;
-  settings.c_oflag |= OPOST | ONLCR;
-  settings.c_lflag |= ICANON | ECHO;
-  cfsetspeed(&settings, B38400);
-  return settings;
-}
-
-void expectSameSettings(const termios& actual, const termios& expected) {
-  EXPECT_EQ(actual.c_iflag, expected.c_iflag);
-  EXPECT_EQ(actual.c_oflag, expected.c_oflag);
-  EXPECT_EQ(actual.c_cflag, expected.c_cflag);
-  EXPECT_EQ(actual.c_lflag, expected.c_lflag);
-  EXPECT_EQ(cfgetispeed(&actual), cfgetispeed(&expected));
-  EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
-  EXPECT_EQ(std::vector<cc_t>(actual.c_cc, actual.c_cc + NCCS),
-            std::vector<cc_t>(expected.c_cc, expected.c_cc + NCCS));
-}
 
 std::vector<std::string> sendingStopOn(const std::string& device,
                                        const std::vector<std::string>& more = {}) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/device_server.h"
+#include "tests/support/line_settings.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/running_program.h"
@@ -324,22 +325,11 @@ TEST(MonitorJsonLines, ParseWithTheirDocumentedKeys) {
   EXPECT_TRUE(address3.at("last").contains("time"));
 }
 
-// A line another program left cooked, 7E2, at another rate and with flow control.
-termios leftByAnotherProgram(const PseudoTerminal& terminal) {
-  termios settings = terminal.slaveSettings();
-  settings.c_cflag =
-      (settings.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7 | PARENB | CSTOPB | CRTSCTS;
-  settings.c_iflag |= IXON | IXOFF | ICRNL;
-  settings.c_lflag |= ICANON | ECHO;
-  cfsetspeed(&settings, B38400);
-  return settings;
-}
-
 TEST(MonitorDevice, EndsWithTheSummaryOnASignalAndLeavesTheLineAsFound) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(signal));
     PseudoTerminal terminal;
-    terminal.setSlaveSettings(leftByAnotherProgram(terminal));
+    terminal.setSlaveSettings(testing::leftByAnotherProgram(terminal));
     const termios found = terminal.slaveSettings();
     MonitorRun monitor({"--device", terminal.slavePath(), "--format", "jsonl"});
     ASSERT_EQ(monitor.waitForLines(1).size(), 1U);
@@ -354,12 +344,7 @@ TEST(MonitorDevice, EndsWithTheSummaryOnASignalAndLeavesTheLineAsFound) {
     EXPECT_EQ(summary.at("signal"), signal == SIGINT ? "SIGINT" : "SIGTERM");
     EXPECT_EQ(summary.at("frames"), 1);
 
-    const termios after = terminal.slaveSettings();
-    EXPECT_EQ(after.c_iflag, found.c_iflag);
-    EXPECT_EQ(after.c_oflag, found.c_oflag);
-    EXPECT_EQ(after.c_cflag, found.c_cflag);
-    EXPECT_EQ(after.c_lflag, found.c_lflag);
-    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&found));
+    testing::expectSameSettings(terminal.slaveSettings(), found);
   }
 }
 
