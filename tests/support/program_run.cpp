@@ -32,12 +32,7 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string read() const {
-    std::ifstream file(path_, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string read() const { return contentsOf(path_); }
 
  private:
   std::string path_;
@@ -71,6 +66,13 @@ int setUpStream(posix_spawn_file_actions_t& actions, int descriptor, StreamEnd e
 }
 
 }  // namespace
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 std::string temporaryPattern(const std::string& stem) {
   const char* folder = std::getenv("TMPDIR");

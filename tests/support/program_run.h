@@ -31,6 +31,9 @@ struct ProgramStreams {
   StreamEnd errors = StreamEnd::captured;
 };
 
+// The whole contents of a file, empty when it cannot be read.
+std::string contentsOf(const std::string& path);
+
 // "$TMPDIR/pelcop-STEM-XXXXXX" (/tmp without TMPDIR), for mkstemp or mkdtemp.
 std::string temporaryPattern(const std::string& stem);
 

@@ -65,13 +65,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // `pelcop monitor` in the background, its output in a file the test reads while it runs.
 class MonitorRun {
  public:
@@ -91,10 +84,10 @@ class MonitorRun {
   // Waits until the output holds `count` lines; returns them, fewer if they did not come.
   std::vector<std::string> waitForLines(std::size_t count) const {
     const auto limit = std::chrono::steady_clock::now() + arrivalLimit;
-    std::vector<std::string> lines = linesOf(contentsOf(outputPath_));
+    std::vector<std::string> lines = linesOf(testing::contentsOf(outputPath_));
     while (lines.size() < count && std::chrono::steady_clock::now() < limit) {
       pauseFor(5);
-      lines = linesOf(contentsOf(outputPath_));
+      lines = linesOf(testing::contentsOf(outputPath_));
     }
     return lines;
   }
@@ -104,7 +97,7 @@ class MonitorRun {
   // Waits for the end; the output is the whole of what the monitor wrote.
   ProgramResult wait() {
     ProgramResult result = program_->wait();
-    result.output = contentsOf(outputPath_);
+    result.output = testing::contentsOf(outputPath_);
     return result;
   }
 

@@ -1,6 +1,7 @@
 #include "tools/pelcop/virtual_dome.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -94,44 +95,34 @@ std::string_view commandKindName(CommandKind kind) noexcept {
   return "";
 }
 
+namespace {
+
+// Each reason's name in the summary and its words in a line, in the order of IgnoredReason.
+struct IgnoredReasonWords {
+  std::string_view name;
+  std::string_view text;
+};
+
+constexpr std::array<IgnoredReasonWords, ignoredReasonCount> ignoredReasonWords{{
+    {"other_address", "not an address of this dome"},
+    {"bad_checksum", "bad checksum"},
+    {"pelco_d", "Pelco-D, not Pelco-P"},
+    {"cut_short", "cut short by a pause or the end of the connection"},
+    {"loose_bytes", "bytes in no frame"},
+    {"unknown_extended_command", "an extended command this dome does not carry out"},
+    {"unset_preset", "the preset is not set"},
+}};
+
+static_assert(static_cast<std::size_t>(IgnoredReason::unsetPreset) + 1 == ignoredReasonCount);
+
+}  // namespace
+
 std::string_view ignoredReasonName(IgnoredReason reason) noexcept {
-  switch (reason) {
-    case IgnoredReason::otherAddress:
-      return "other_address";
-    case IgnoredReason::badChecksum:
-      return "bad_checksum";
-    case IgnoredReason::pelcoD:
-      return "pelco_d";
-    case IgnoredReason::cutShort:
-      return "cut_short";
-    case IgnoredReason::looseBytes:
-      return "loose_bytes";
-    case IgnoredReason::unknownExtendedCommand:
-      return "unknown_extended_command";
-    case IgnoredReason::unsetPreset:
-      return "unset_preset";
-  }
-  return "";
+  return ignoredReasonWords[static_cast<std::size_t>(reason)].name;
 }
 
 std::string_view ignoredReasonText(IgnoredReason reason) noexcept {
-  switch (reason) {
-    case IgnoredReason::otherAddress:
-      return "not an address of this dome";
-    case IgnoredReason::badChecksum:
-      return "bad checksum";
-    case IgnoredReason::pelcoD:
-      return "Pelco-D, not Pelco-P";
-    case IgnoredReason::cutShort:
-      return "cut short by a pause or the end of the connection";
-    case IgnoredReason::looseBytes:
-      return "bytes in no frame";
-    case IgnoredReason::unknownExtendedCommand:
-      return "an extended command this dome does not carry out";
-    case IgnoredReason::unsetPreset:
-      return "the preset is not set";
-  }
-  return "";
+  return ignoredReasonWords[static_cast<std::size_t>(reason)].text;
 }
 
 VirtualDome::VirtualDome(DomeSettings settings, Time start, Sink sink)
